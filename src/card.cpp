@@ -1,0 +1,107 @@
+#include "card.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "checked.hpp"
+#include "failure.hpp"
+#include "text.hpp"
+#include "winning_numbers.hpp"
+
+namespace tally {
+
+namespace {
+
+enum class NumberList { winning, own };
+
+[[noreturn]] void fail_on_piece(NumberList list, std::uint64_t position, std::string_view piece,
+                                std::string_view problem) {
+    std::string message = list == NumberList::winning ? "winning number " : "own number ";
+    message += std::to_string(position);
+    message += ' ';
+    message += quote(piece);
+    message += ' ';
+    message += problem;
+    fail(message);
+}
+
+bool is_digit(char character) { return character >= '0' && character <= '9'; }
+
+bool ends_piece(std::string_view part, std::size_t pos) {
+    return pos == part.size() || whitespace_length_at(part, pos) != 0;
+}
+
+// Cuts `part` at runs of whitespace and hands the value of every piece, left
+// to right, to `take`. A piece is an optional '+' and one or more ASCII
+// digits whose value fits in 64 bits; any other piece ends the run.
+template <typename Take>
+void for_each_number(std::string_view part, NumberList list, Take take) {
+    std::uint64_t position = 0;
+    std::size_t pos = 0;
+    while (true) {
+        while (pos < part.size()) {
+            const std::size_t length = whitespace_length_at(part, pos);
+            if (length == 0) break;
+            pos += length;
+        }
+        if (pos == part.size()) return;
+        ++position;
+        const std::size_t start = pos;
+        if (part[pos] == '+') ++pos;
+        const std::size_t digits = pos;
+        std::uint64_t value = 0;
+        bool too_large = false;
+        for (; pos < part.size() && is_digit(part[pos]); ++pos) {
+            too_large |= __builtin_mul_overflow(value, 10U, &value);
+            too_large |= __builtin_add_overflow(value, static_cast<unsigned>(part[pos] - '0'), &value);
+        }
+        if (pos == digits || !ends_piece(part, pos)) {
+            // Continuation bytes never start a space, so stepping bytewise
+            // finds the end of the piece.
+            while (!ends_piece(part, pos)) ++pos;
+            fail_on_piece(list, position, part.substr(start, pos - start),
+                          "is not a number (an optional '+' and the digits 0-9 only)");
+        }
+        if (too_large) {
+            fail_on_piece(list, position, part.substr(start, pos - start),
+                          "is out of range (the largest number is 18446744073709551615)");
+        }
+        take(value);
+    }
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> split_at_first(std::string_view text, char separator) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::pair{text.substr(0, at), text.substr(at + 1)};
+}
+
+}  // namespace
+
+std::uint64_t count_matches(std::string_view line) {
+    // The label, up to the first ':', is not looked at: cards are known by
+    // their position in the deck.
+    const auto card_strings = split_at_first(line, ':');
+    if (!card_strings) fail("no ':' in card line " + quote(line));
+    const auto card_data_string = split_at_first(card_strings->second, '|');
+    if (!card_data_string) fail("no '|' after the ':' in card line " + quote(line));
+
+    // The winning part is read whole before the own part is looked at, so a
+    // bad winning number is the one reported when both parts hold one.
+    WinningNumbers winning_numbers;
+    for_each_number(card_data_string->first, NumberList::winning,
+                    [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
+    // An own number is counted every time it occurs, a winning number once.
+    std::uint64_t match_count = 0;
+    for_each_number(card_data_string->second, NumberList::own,
+                    [&](std::uint64_t number) { match_count += is_winning_number(winning_numbers, number) ? 1 : 0; });
+    return match_count;
+}
+
+std::uint64_t get_points(std::uint64_t match_count) {
+    if (match_count == 0) return 0;
+    return checked_power_of_two(match_count - 1);
+}
+
+}  // namespace tally

@@ -1,0 +1,28 @@
+// The one way a run ends early: a diagnostic on standard error and exit
+// status 101. Failures are never handed back to a caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tally {
+
+inline constexpr int failure_status = 101;
+
+// The name that starts every diagnostic ("kestrel", "plover").
+void set_program_name(std::string_view name);
+std::string_view current_program_name();
+
+// The input line that the run is working on, named in diagnostics; 0 for none.
+void set_failure_line(std::uint64_t line);
+
+// The diagnostic for `message` with the current line number: "line 3: ...".
+std::string located_message(std::string_view message);
+
+// Ends the run: writes "<program>: " and the located message to standard
+// error as one line, and exits with status 101. Every line of standard output
+// has already been written when it was completed, so nothing is owed there.
+[[noreturn]] void fail(std::string_view message);
+
+}  // namespace tally

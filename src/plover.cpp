@@ -1,0 +1,3 @@
+#include "run.hpp"
+
+int main() { return tally::run_tally("plover"); }

@@ -1,0 +1,63 @@
+#include "run.hpp"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "card.hpp"
+#include "cascade.hpp"
+#include "checked.hpp"
+#include "failure.hpp"
+#include "report.hpp"
+#include "streams.hpp"
+#include "text.hpp"
+
+namespace tally {
+
+namespace {
+
+void require_utf8(std::string_view line) {
+    const Utf8Error error = find_utf8_error(line);
+    if (!error.found) return;
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(line[error.offset]);
+    fail("invalid UTF-8 at byte " + std::to_string(error.offset + 1) + " of the line (0x" + hex[byte >> 4] +
+         hex[byte & 0xF] + ")");
+}
+
+}  // namespace
+
+int run_tally(std::string_view program_name) {
+    prepare_standard_streams();
+    set_program_name(program_name);
+
+    std::int32_t lines_processed = 0;
+    CardTable cards;
+    std::uint64_t total_points = 0;
+    LineReader input = open_line_reader(STDIN_FILENO);
+
+    while (true) {
+        set_failure_line(static_cast<std::uint64_t>(lines_processed) + 1);
+        const std::string_view line = read_line(input);
+        if (line.empty()) break;
+        require_utf8(line);
+        const std::string_view trimmed = trim(line);
+        // The echo goes out before the line is evaluated, so a bad line is
+        // always visible above its diagnostic.
+        write_stdout({"input ", trimmed, "\n"});
+        const std::uint64_t match_count = count_matches(trimmed);
+        total_points = checked_add(total_points, get_points(match_count));
+        cards.push_back(Card{match_count, 1});
+        lines_processed = checked_add(lines_processed, std::int32_t{1});
+    }
+    set_failure_line(0);
+    write_stdout({ingest_banner(lines_processed)});
+
+    distribute_copies(cards);
+    const std::uint64_t total = total_card_copies(cards);
+    write_stdout({final_report(cards.size(), total_points, total)});
+    return 0;
+}
+
+}  // namespace tally

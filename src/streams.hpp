@@ -1,0 +1,41 @@
+// The platform layer: valid standard streams, a line reader over standard
+// input and an unbuffered line writer over standard output.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+namespace tally {
+
+// Ignores the broken-pipe signal, so that a reader who goes away shows up as
+// a failed write, and opens any closed standard stream on the null device.
+void prepare_standard_streams();
+
+struct LineReader {
+    int fd = 0;
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+    std::size_t begin = 0;    // start of the unreturned bytes
+    std::size_t end = 0;      // end of the bytes read so far
+    std::size_t scanned = 0;  // bytes from `begin` known to hold no line feed
+    bool exhausted = false;   // a read has returned 0
+};
+
+LineReader open_line_reader(int fd, std::size_t initial_capacity = std::size_t{1} << 20);
+
+// The next line, line feed included; the last line of the input may lack one.
+// Empty once the input is exhausted. The view is valid until the next call.
+// A failed read ends the run.
+std::string_view read_line(LineReader& reader);
+
+// Writes the concatenation of `pieces` to `fd` completely, waiting while a
+// non-blocking descriptor is full and finishing short writes. A failed write
+// ends the run with "failed printing to <stream name>: " and the error text.
+void write_pieces(int fd, std::string_view stream_name, std::initializer_list<std::string_view> pieces);
+
+// One or more whole lines on standard output, passed on at once.
+inline void write_stdout(std::initializer_list<std::string_view> pieces) { write_pieces(1, "stdout", pieces); }
+
+}  // namespace tally

@@ -1,0 +1,179 @@
+#include "text.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace tally {
+
+namespace {
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the valid sequence that starts at `pos`, or 0 if the bytes
+// there do not form one.
+std::size_t utf8_sequence_length(const unsigned char* bytes, std::size_t pos, std::size_t size) {
+    const unsigned char lead = bytes[pos];
+    const std::size_t left = size - pos;
+    // The range allowed for the second byte is narrower after some leads:
+    // that is what rules out overlong forms, surrogates and values past U+10FFFF.
+    unsigned char second_low = 0x80;
+    unsigned char second_high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) second_low = 0xA0;
+        if (lead == 0xED) second_high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) second_low = 0x90;
+        if (lead == 0xF4) second_high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < length) return 0;
+    if (bytes[pos + 1] < second_low || bytes[pos + 1] > second_high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!is_continuation(bytes[pos + i])) return 0;
+    }
+    return length;
+}
+
+constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+
+}  // namespace
+
+Utf8Error find_utf8_error(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        // Card lines are nearly all ASCII: skip it eight bytes at a time.
+        if (size - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + pos, sizeof word);
+            if ((word & high_bits) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
+        if (bytes[pos] < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t length = utf8_sequence_length(bytes, pos, size);
+        if (length == 0) return {true, pos};
+        pos += length;
+    }
+    return {};
+}
+
+std::size_t multibyte_whitespace_length_at(std::string_view text, std::size_t pos) {
+    const auto byte_at = [&](std::size_t i) -> unsigned {
+        return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0U;
+    };
+    const unsigned b0 = byte_at(0);
+    const unsigned b1 = byte_at(1);
+    const unsigned b2 = byte_at(2);
+    switch (b0) {
+        case 0xC2:  // U+0085 next line, U+00A0 no-break space
+            return (b1 == 0x85 || b1 == 0xA0) ? 2 : 0;
+        case 0xE1:  // U+1680 ogham space mark
+            return (b1 == 0x9A && b2 == 0x80) ? 3 : 0;
+        case 0xE2:
+            if (b1 == 0x80) {
+                // U+2000..U+200A spaces, U+2028, U+2029 separators, U+202F narrow no-break space
+                const bool space = (b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF;
+                return space ? 3 : 0;
+            }
+            return (b1 == 0x81 && b2 == 0x9F) ? 3 : 0;  // U+205F medium mathematical space
+        case 0xE3:  // U+3000 ideographic space
+            return (b1 == 0x80 && b2 == 0x80) ? 3 : 0;
+        default:
+            return 0;
+    }
+}
+
+std::size_t whitespace_length_before(std::string_view text, std::size_t end) {
+    if (end == 0) return 0;
+    const auto last = static_cast<unsigned char>(text[end - 1]);
+    if (last < 0x80) return whitespace_length_at(text, end - 1);
+    // In valid UTF-8 a lead byte never appears inside a sequence, so trying
+    // the two possible starts of a multibyte space is unambiguous.
+    for (const std::size_t length : {std::size_t{2}, std::size_t{3}}) {
+        if (end >= length && multibyte_whitespace_length_at(text, end - length) == length) return length;
+    }
+    return 0;
+}
+
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t length = whitespace_length_at(text, begin);
+        if (length == 0) break;
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const std::size_t length = whitespace_length_before(text, end);
+        if (length == 0) break;
+        end -= length;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string quote(std::string_view text, std::size_t limit) {
+    static constexpr std::array<char, 16> hex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                 '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+    std::string quoted = "\"";
+    std::size_t pos = 0;
+    while (pos < text.size() && pos < limit) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte == '"' || byte == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(byte);
+            ++pos;
+        } else if (byte == '\t') {
+            quoted += "\\t";
+            ++pos;
+        } else if (byte == '\r') {
+            quoted += "\\r";
+            ++pos;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            quoted += "\\x";
+            quoted += hex[byte >> 4];
+            quoted += hex[byte & 0xF];
+            ++pos;
+        } else if (byte < 0x80) {
+            quoted += static_cast<char>(byte);
+            ++pos;
+        } else {
+            // A multibyte character: the C1 controls (U+0080..U+009F) and the
+            // line and paragraph separators would break the diagnostic line.
+            std::size_t length = 1;
+            while (pos + length < text.size() && is_continuation(static_cast<unsigned char>(text[pos + length]))) {
+                ++length;
+            }
+            const std::string_view character = text.substr(pos, length);
+            const auto second = length > 1 ? static_cast<unsigned char>(character[1]) : 0U;
+            if (byte == 0xC2 && second < 0xA0) {
+                quoted += "\\u{";
+                quoted += hex[second >> 4];
+                quoted += hex[second & 0xF];
+                quoted += '}';
+            } else if (character == "\u2028" || character == "\u2029") {
+                quoted += character == "\u2028" ? "\\u{2028}" : "\\u{2029}";
+            } else {
+                quoted += character;
+            }
+            pos += length;
+        }
+    }
+    quoted += '"';
+    if (pos < text.size()) quoted += "...";
+    return quoted;
+}
+
+}  // namespace tally

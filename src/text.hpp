@@ -1,0 +1,44 @@
+// Text rules of a card line: strict UTF-8, the White_Space characters,
+// trimming, and quoting input safely inside a diagnostic.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tally {
+
+// Where a byte sequence stops being valid UTF-8.
+struct Utf8Error {
+    bool found = false;
+    std::size_t offset = 0;  // offset of the first byte of the bad sequence
+};
+
+// Checks `bytes` as strict UTF-8: overlong forms, surrogates, values past
+// U+10FFFF and sequences cut off before their end are all invalid.
+Utf8Error find_utf8_error(std::string_view bytes);
+
+std::size_t multibyte_whitespace_length_at(std::string_view text, std::size_t pos);
+
+// The length in bytes of the White_Space character that starts at `pos`, or 0
+// if none does. `text` must be valid UTF-8 and `pos` a character boundary.
+inline std::size_t whitespace_length_at(std::string_view text, std::size_t pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        return (byte == ' ' || (byte >= '\t' && byte <= '\r')) ? 1 : 0;
+    }
+    return multibyte_whitespace_length_at(text, pos);
+}
+
+// The length of the White_Space character that ends exactly at `end`, or 0.
+std::size_t whitespace_length_before(std::string_view text, std::size_t end);
+
+// `text` without its leading and trailing White_Space characters.
+std::string_view trim(std::string_view text);
+
+// `text` in double quotes for a diagnostic: control characters, the line and
+// paragraph separators, quotes and backslashes are escaped, and text longer
+// than `limit` bytes is cut at a character boundary and marked with "...".
+std::string quote(std::string_view text, std::size_t limit = 80);
+
+}  // namespace tally
