@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "card.hpp"
+#include "failure_throw.hpp"
+
+namespace tally {
+namespace {
+
+using testing::failure_of;
+
+std::uint64_t matches(const std::string& line) { return count_matches(line); }
+
+struct MatchCase {
+    const char* line;
+    std::uint64_t match_count;
+};
+
+TEST(CountMatches, FollowsTheGrammarAndTheDuplicateRules) {
+    const MatchCase cases[] = {
+        {"Card 7: 5 12 40 | 12 9 5 5 77", 3},
+        {": |", 0},
+        {"Card 1: 5 5 | 5", 1},
+        {"Card 1: 5 | 5 5", 2},
+        {"Card 1: 007 +8 | 7 8", 2},
+        {"x: 1 | 1", 1},
+        {"Card 1: 1 | 1", 1},
+        {"Card 1 | 2: 3 | 3", 1},  // a bar before the first colon belongs to the label
+        {"Card 1:1|1", 1},
+        {"Card 1:  41   48 |   83  41 ", 1},
+        {"Card 1: | 1 2 3", 0},
+        {"Card 1: 1 2 3 |", 0},
+        {"Card 1: 0 | 0 00 +0", 3},
+        {"Card 1: 18446744073709551615 | 18446744073709551615 +018446744073709551615", 2},
+        {"Card 1: 00000000000000000000000000000000000042 | 42", 1},
+        {"\x01\x7f label: 1 | 1", 1},
+        {"Card 1: 1\t2\r3\v4\f5 | 5\t\t4", 2},
+        {"Card 1: 1\xc2\xa0" "2\xe3\x80\x80" "3 | 3\xe2\x80\x83" "2\xe2\x80\xa9" "1", 3},
+        {"Card 1: 1 2 3 | 4 5 6", 0},
+    };
+    for (const MatchCase& c : cases) EXPECT_EQ(matches(c.line), c.match_count) << c.line;
+}
+
+struct FailureCase {
+    const char* line;
+    const char* diagnostic;
+};
+
+TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
+    const FailureCase cases[] = {
+        {"", "no ':' in card line \"\""},
+        {"Card 1 1 2 | 3", "no ':' in card line \"Card 1 1 2 | 3\""},
+        {"Card 1: 1 2 3", "no '|' after the ':' in card line \"Card 1: 1 2 3\""},
+        {"Card 1 | 2: 3 4", "no '|' after the ':' in card line \"Card 1 | 2: 3 4\""},
+        {"Card 1: 5 | 5 | 5", "own number 2 \"|\" is not a number"},
+        {"Card 1: 7 | -7", "own number 1 \"-7\" is not a number"},
+        {"Card 1: 7 ++7 | 7", "winning number 2 \"++7\" is not a number"},
+        {"Card 1: + | 7", "winning number 1 \"+\" is not a number"},
+        {"Card 1: 7+ | 7", "winning number 1 \"7+\" is not a number"},
+        {"Card 1: 1,5 | 7", "winning number 1 \"1,5\" is not a number"},
+        {"Card 1: 1.5 | 7", "winning number 1 \"1.5\" is not a number"},
+        {"Card 1: 1 | 2 3: 4", "own number 2 \"3:\" is not a number"},
+        {"Card 1: \xd9\xa3 | 3", "winning number 1 \"\xd9\xa3\" is not a number"},  // ARABIC-INDIC DIGIT THREE
+        {"Card 1: 1\xe2\x80\x8b" "2 | 3", "winning number 1 \"1\xe2\x80\x8b" "2\" is not a number"},  // U+200B
+        {"Card 1: 1 | 2\x1f" "3", "own number 1 \"2\\x1f3\" is not a number"},
+        {"Card 1: 18446744073709551616 | 1", "winning number 1 \"18446744073709551616\" is out of range"},
+        {"Card 1: 1 | 99999999999999999999", "own number 1 \"99999999999999999999\" is out of range"},
+        {"Card 1: 1 | 100000000000000000000000", "own number 1 \"100000000000000000000000\" is out of range"},
+        // Both parts bad: the winning part is read first.
+        {"Card 1: 1 x | y", "winning number 2 \"x\" is not a number"},
+        {"Card 1: x | 99999999999999999999", "winning number 1 \"x\" is not a number"},
+    };
+    for (const FailureCase& c : cases) {
+        const auto failure = failure_of([&] { matches(c.line); });
+        ASSERT_TRUE(failure.has_value()) << c.line;
+        EXPECT_NE(failure->find(c.diagnostic), std::string::npos) << *failure;
+    }
+}
+
+TEST(GetPoints, DoublesPerMatchUpToSixtyFour) {
+    EXPECT_EQ(get_points(0), 0U);
+    EXPECT_EQ(get_points(1), 1U);
+    EXPECT_EQ(get_points(2), 2U);
+    EXPECT_EQ(get_points(3), 4U);
+    EXPECT_EQ(get_points(10), 512U);
+    EXPECT_EQ(get_points(64), 9223372036854775808U);
+    for (const std::uint64_t too_many : {std::uint64_t{65}, std::uint64_t{66}, std::uint64_t{1} << 32, UINT64_MAX}) {
+        EXPECT_EQ(failure_of([&] { get_points(too_many); }), "attempt to multiply with overflow") << too_many;
+    }
+}
+
+// The count that a plain scan of the winning numbers gives.
+std::uint64_t scanned_count(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
+    std::uint64_t count = 0;
+    for (const std::uint64_t number : own) {
+        for (const std::uint64_t candidate : winning) {
+            if (candidate == number) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+std::string card_line(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
+    std::string line = "Card 1:";
+    for (const std::uint64_t number : winning) line.append(" ").append(std::to_string(number));
+    line += " |";
+    for (const std::uint64_t number : own) line.append(" ").append(std::to_string(number));
+    return line;
+}
+
+// Around the size where the lookup changes from a scan to a hash set, and well
+// past it, the count must not change: duplicates on both sides, 0 and the
+// largest number (the values a hash set treats specially) included.
+TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
+        for (const std::uint64_t range : {std::uint64_t{8}, std::uint64_t{100}, std::uint64_t{1} << 40}) {
+            std::vector<std::uint64_t> winning;
+            std::vector<std::uint64_t> own;
+            for (std::size_t i = 0; i < winning_size; ++i) winning.push_back(next() % range);
+            for (std::size_t i = 0; i < 2 * winning_size + 5; ++i) own.push_back(next() % range);
+            own.push_back(0);
+            own.push_back(UINT64_MAX);
+            if (winning_size > 3) {
+                winning[1] = 0;
+                winning[2] = UINT64_MAX;
+                winning.push_back(winning.front());
+            }
+            EXPECT_EQ(matches(card_line(winning, own)), scanned_count(winning, own))
+                << winning_size << " winning numbers below " << range;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tally

@@ -1,0 +1,121 @@
+// The programs as a user sees them: bytes in, bytes out, exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/expected_output.hpp"
+#include "support/run_program.hpp"
+
+namespace tally::testing {
+namespace {
+
+struct ProgramCase {
+    const char* name;
+    std::string input;
+    std::string standard_output;
+    int exit_status;
+    std::string diagnostic;  // what the one line on standard error holds; empty for none
+};
+
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// A card line with `count` matches: the winning number 1, and 1 `count` times.
+std::string card_with_matches(int count) { return "M: 1 |" + repeated(" 1", count); }
+
+// A deck of `count` cards in which card k wins every later card: card k holds
+// 2^(k-1) copies.
+std::string doubling_deck(int count) {
+    std::string deck;
+    for (int card = 1; card <= count; ++card) deck += card_with_matches(count - card) + "\n";
+    return deck;
+}
+
+std::string doubling_echo(int count) {
+    std::string echo;
+    for (int card = 1; card <= count; ++card) echo += "input " + card_with_matches(count - card) + "\n";
+    return echo;
+}
+
+std::vector<ProgramCase> cases() {
+    const std::string sixty_four = card_with_matches(64);
+    return {
+        {"empty input", "", banner(0) + report(0, 0, 0), 0, ""},
+        {"worked example", "A: 3 4 | 3 4 9\nB: 8 | 8 2\nC: 6 | 1\n",
+         echo_lines({"A: 3 4 | 3 4 9", "B: 8 | 8 2", "C: 6 | 1"}) + banner(3) + report(3, 3, 7), 0, ""},
+        {"last line without a line feed", "A: 1 | 1\nB: 2 | 2",
+         echo_lines({"A: 1 | 1", "B: 2 | 2"}) + banner(2) + report(2, 2, 3), 0, ""},
+        {"carriage returns and outer spaces are trimmed, inner runs kept",
+         " \tA:  1   2 |  2 \t\r\nB: 1 | 2\xc2\xa0\r\n",
+         echo_lines({"A:  1   2 |  2", "B: 1 | 2"}) + banner(2) + report(2, 1, 3), 0, ""},
+        {"labels are not looked at", "Card 9: 1 | 1\nCard 9: 1 | 1\n: 1 | 1\n" + std::string("\0x\0: 1 | 2\n", 11),
+         echo_lines({"Card 9: 1 | 1", "Card 9: 1 | 1", ": 1 | 1", std::string("\0x\0: 1 | 2", 10)}) + banner(4) +
+             report(4, 3, 10),
+         0, ""},
+        {"a blank line in the middle fails after its echo", "A: 1 | 1\n\nB: 1 | 1\n", echo_lines({"A: 1 | 1", ""}),
+         101, "line 2: no ':' in card line \"\""},
+        {"an empty last line fails too", "A: 1 | 1\n \t\r\n", echo_lines({"A: 1 | 1", ""}), 101,
+         "line 2: no ':' in card line \"\""},
+        {"a line that is not UTF-8 is not echoed", "A: 1 | 1\nB: \xc3\x28 | 1\nC: 1 | 1\n", echo_lines({"A: 1 | 1"}),
+         101, "line 2: invalid UTF-8 at byte 4 of the line (0xc3)"},
+        {"an overlong form is not UTF-8", "\xc0\xba 1 | 1\n", "", 101, "line 1: invalid UTF-8 at byte 1"},
+        {"a bad number fails after its echo", "A: 1 | 1\nB: 1 | 1 x2\nC: 1 | 1\n",
+         echo_lines({"A: 1 | 1", "B: 1 | 1 x2"}), 101, "line 2: own number 2 \"x2\" is not a number"},
+        {"no vertical bar", "Card 1: 1 2 3\n", echo_lines({"Card 1: 1 2 3"}), 101,
+         "line 1: no '|' after the ':' in card line \"Card 1: 1 2 3\""},
+        {"control bytes are escaped in the diagnostic", "A: 1\x1b[31m\n", echo_lines({"A: 1\x1b[31m"}), 101,
+         "no '|' after the ':' in card line \"A: 1\\x1b[31m\""},
+        {"64 matches score 2^63", sixty_four + "\n",
+         echo_lines({sixty_four}) + banner(1) + report(1, 9223372036854775808U, 1), 0, ""},
+        {"65 matches overflow", "A: 1 | 1\n" + card_with_matches(65) + "\n",
+         echo_lines({"A: 1 | 1", card_with_matches(65)}), 101, "line 2: attempt to multiply with overflow"},
+        {"points past 2^64 - 1 overflow", "A: 1 | 1\n" + sixty_four + "\n" + sixty_four + "\n",
+         echo_lines({"A: 1 | 1", sixty_four, sixty_four}), 101, "line 3: attempt to add with overflow"},
+        {"the last card's wins are never handed out", "A: 1 | 1\nB: 1 2 3 | 1 2 3\n",
+         echo_lines({"A: 1 | 1", "B: 1 2 3 | 1 2 3"}) + banner(2) + report(2, 5, 3), 0, ""},
+        {"wins past the last card fail after the banner", "A: 1 2 | 1 2\nB: 3 | 4\n",
+         echo_lines({"A: 1 2 | 1 2", "B: 3 | 4"}) + banner(2), 101,
+         "line 1: index out of bounds: the len is 2 but the index is 2"},
+        {"copies past 2^64 - 1 overflow", doubling_deck(65), doubling_echo(65) + banner(65), 101,
+         "line 64: attempt to add with overflow"},
+        {"copies up to 2^64 - 1 are counted", doubling_deck(64),
+         doubling_echo(64) + banner(64) + report(64, 9223372036854775807U, 18446744073709551615U), 0, ""},
+        {"a total of copies past 2^64 - 1 overflows", doubling_deck(64) + "Z: | 1\n",
+         doubling_echo(64) + echo_lines({"Z: | 1"}) + banner(65), 101, "attempt to add with overflow"},
+    };
+}
+
+TEST(Programs, GiveTheExactOutputAndStatus) {
+    for (const std::string& program : programs_under_test()) {
+        for (const ProgramCase& c : cases()) {
+            const ProgramRun run = run_program(program, c.input);
+            EXPECT_EQ(run.standard_output, c.standard_output) << program << ": " << c.name;
+            EXPECT_EQ(run.exit_status, c.exit_status) << program << ": " << c.name;
+            if (c.diagnostic.empty()) {
+                EXPECT_EQ(run.standard_error, "") << program << ": " << c.name;
+                continue;
+            }
+            // One line, starting with the program's name.
+            const std::string prefix = program_name(program) + ": ";
+            EXPECT_EQ(run.standard_error.rfind(prefix, 0), 0U) << run.standard_error;
+            EXPECT_EQ(run.standard_error.find('\n'), run.standard_error.size() - 1) << run.standard_error;
+            EXPECT_NE(run.standard_error.find(c.diagnostic), std::string::npos)
+                << program << ": " << c.name << ": " << run.standard_error;
+        }
+    }
+}
+
+TEST(Programs, IgnoreTheirArguments) {
+    for (const std::string& program : programs_under_test()) {
+        const ProgramRun run = run_program(program, "A: 1 | 1\n", {"--help", "-x", "deck.txt"});
+        EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1"}) + banner(1) + report(1, 1, 1));
+        EXPECT_EQ(run.exit_status, 0);
+    }
+}
+
+}  // namespace
+}  // namespace tally::testing

@@ -1,0 +1,112 @@
+#include "run_program.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tally::testing {
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+}
+
+}  // namespace
+
+int temporary_file_with(const std::string& content) {
+    char path[] = "/tmp/tally-test-XXXXXX";
+    const int fd = ::mkstemp(path);
+    check(fd >= 0, "mkstemp");
+    ::unlink(path);
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t result = ::write(fd, content.data() + written, content.size() - written);
+        check(result > 0, "write");
+        written += static_cast<std::size_t>(result);
+    }
+    check(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return fd;
+}
+
+std::string read_all(int fd) {
+    std::string text;
+    std::array<char, 65536> chunk;
+    while (true) {
+        const ssize_t result = ::read(fd, chunk.data(), chunk.size());
+        if (result < 0 && errno == EINTR) continue;
+        if (result <= 0) return text;
+        text.append(chunk.data(), static_cast<std::size_t>(result));
+    }
+}
+
+void wait_for_child(int pid, ProgramRun& run) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
+    if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+}
+
+ProgramRun run_program(const std::string& program, const std::string& input, const std::vector<std::string>& arguments,
+                const std::function<void()>& prepare_child) {
+    const int input_fd = temporary_file_with(input);
+    int output_pipe[2];
+    int error_pipe[2];
+    check(::pipe2(output_pipe, O_CLOEXEC) == 0 && ::pipe2(error_pipe, O_CLOEXEC) == 0, "pipe2");
+
+    std::vector<std::string> argv_text{program};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argv_text) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        ::dup2(input_fd, 0);
+        ::dup2(output_pipe[1], 1);
+        ::dup2(error_pipe[1], 2);
+        if (prepare_child) prepare_child();
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(input_fd);
+    ::close(output_pipe[1]);
+    ::close(error_pipe[1]);
+
+    // Drain both pipes together, so that neither can fill up and stall the child.
+    ProgramRun run;
+    std::array<pollfd, 2> open_pipes{pollfd{output_pipe[0], POLLIN, 0}, pollfd{error_pipe[0], POLLIN, 0}};
+    std::array<std::string*, 2> sinks{&run.standard_output, &run.standard_error};
+    std::array<char, 65536> chunk;
+    while (open_pipes[0].fd >= 0 || open_pipes[1].fd >= 0) {
+        if (::poll(open_pipes.data(), open_pipes.size(), -1) < 0) {
+            check(errno == EINTR, "poll");
+            continue;
+        }
+        for (std::size_t i = 0; i < open_pipes.size(); ++i) {
+            if (open_pipes[i].fd < 0 || open_pipes[i].revents == 0) continue;
+            const ssize_t result = ::read(open_pipes[i].fd, chunk.data(), chunk.size());
+            if (result > 0) {
+                sinks[i]->append(chunk.data(), static_cast<std::size_t>(result));
+            } else if (result == 0 || errno != EINTR) {
+                ::close(open_pipes[i].fd);
+                open_pipes[i].fd = -1;
+            }
+        }
+    }
+    wait_for_child(pid, run);
+    return run;
+}
+
+std::vector<std::string> programs_under_test() { return {KESTREL_PATH, PLOVER_PATH}; }
+
+std::string program_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+}  // namespace tally::testing
