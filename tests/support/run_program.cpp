@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace tally::testing {
@@ -15,24 +17,34 @@ namespace tally::testing {
 namespace {
 
 void check(bool ok, const char* what) {
-    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
 }  // namespace
 
 int temporary_file_with(const std::string& content) {
     char path[] = "/tmp/tally-test-XXXXXX";
-    const int fd = ::mkstemp(path);
-    check(fd >= 0, "mkstemp");
+    const int fd = ::mkostemp(path, O_CLOEXEC);
+    check(fd >= 0, "mkostemp");
     ::unlink(path);
+    write_all(fd, content);
+    check(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return fd;
+}
+
+std::string file_content(int fd) {
+    check(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return read_all(fd);
+}
+
+void write_all(int fd, const std::string& text) {
     std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t result = ::write(fd, content.data() + written, content.size() - written);
+    while (written < text.size()) {
+        const ssize_t result = ::write(fd, text.data() + written, text.size() - written);
+        if (result < 0 && errno == EINTR) continue;
         check(result > 0, "write");
         written += static_cast<std::size_t>(result);
     }
-    check(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
-    return fd;
 }
 
 std::string read_all(int fd) {
@@ -41,7 +53,8 @@ std::string read_all(int fd) {
     while (true) {
         const ssize_t result = ::read(fd, chunk.data(), chunk.size());
         if (result < 0 && errno == EINTR) continue;
-        if (result <= 0) return text;
+        check(result >= 0, "read");
+        if (result == 0) return text;
         text.append(chunk.data(), static_cast<std::size_t>(result));
     }
 }
@@ -53,13 +66,7 @@ void wait_for_child(int pid, ProgramRun& run) {
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
 }
 
-ProgramRun run_program(const std::string& program, const std::string& input, const std::vector<std::string>& arguments,
-                const std::function<void()>& prepare_child) {
-    const int input_fd = temporary_file_with(input);
-    int output_pipe[2];
-    int error_pipe[2];
-    check(::pipe2(output_pipe, O_CLOEXEC) == 0 && ::pipe2(error_pipe, O_CLOEXEC) == 0, "pipe2");
-
+int start_program(const std::string& program, const ChildStreams& streams, const std::vector<std::string>& arguments) {
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -68,14 +75,29 @@ ProgramRun run_program(const std::string& program, const std::string& input, con
 
     const pid_t pid = ::fork();
     check(pid >= 0, "fork");
-    if (pid == 0) {
-        ::dup2(input_fd, 0);
-        ::dup2(output_pipe[1], 1);
-        ::dup2(error_pipe[1], 2);
-        if (prepare_child) prepare_child();
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+    if (pid != 0) return pid;
+    // The child: the descriptors handed in are all above 2, so none is
+    // overwritten before it is used.
+    const std::array<int, 3> sources{streams.input, streams.output, streams.error};
+    for (int target = 0; target < 3; ++target) {
+        if (sources[target] < 0) {
+            ::close(target);
+        } else {
+            ::dup2(sources[target], target);
+        }
     }
+    // The program must not rely on the signal dispositions of its parent.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+ProgramRun run_program(const std::string& program, const std::string& input, const std::vector<std::string>& arguments) {
+    const int input_fd = temporary_file_with(input);
+    int output_pipe[2];
+    int error_pipe[2];
+    check(::pipe2(output_pipe, O_CLOEXEC) == 0 && ::pipe2(error_pipe, O_CLOEXEC) == 0, "pipe2");
+    const int pid = start_program(program, {input_fd, output_pipe[1], error_pipe[1]}, arguments);
     ::close(input_fd);
     ::close(output_pipe[1]);
     ::close(error_pipe[1]);

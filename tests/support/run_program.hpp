@@ -1,7 +1,6 @@
 // Runs a built program as a child process and collects what it wrote.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,23 @@ struct ProgramRun {
     int signal = 0;        // the signal that ended it, if one did
 };
 
+// The descriptors that become the child's standard streams; -1 leaves that
+// stream closed when the program starts.
+struct ChildStreams {
+    int input = -1;
+    int output = -1;
+    int error = -1;
+};
+
+// Starts `program` on `streams` with the default action for every signal;
+// returns its process id.
+int start_program(const std::string& program, const ChildStreams& streams,
+                  const std::vector<std::string>& arguments = {});
+
 // Runs `program` with `input` on standard input (a regular file), standard
 // output and standard error on pipes that are drained as it runs.
-// `prepare_child` runs in the child just before exec, after the descriptors
-// are in place: it may close or change them.
-ProgramRun run_program(const std::string& program, const std::string& input, const std::vector<std::string>& arguments = {},
-                const std::function<void()>& prepare_child = {});
+ProgramRun run_program(const std::string& program, const std::string& input,
+                       const std::vector<std::string>& arguments = {});
 
 // Waits for `pid` and fills in the exit status or signal of `run`.
 void wait_for_child(int pid, ProgramRun& run);
@@ -27,9 +37,15 @@ void wait_for_child(int pid, ProgramRun& run);
 // Reads `fd` until end of file.
 std::string read_all(int fd);
 
-// A file in the temporary directory that holds `content` and is removed when
-// the process ends; returns a descriptor open for reading at its start.
+// Writes all of `text` to `fd`.
+void write_all(int fd, const std::string& text);
+
+// A new file in the temporary directory that is gone once closed: holds
+// `content`, and the returned descriptor is at its start.
 int temporary_file_with(const std::string& content);
+
+// All of a regular file's content, from its start.
+std::string file_content(int fd);
 
 // The paths of the two programs under test.
 std::vector<std::string> programs_under_test();

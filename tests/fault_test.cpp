@@ -1,0 +1,365 @@
+// The programs under faults of their streams and under large or strange input.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/expected_output.hpp"
+#include "support/run_program.hpp"
+
+namespace tally::testing {
+namespace {
+
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+};
+
+Pipe make_pipe(int flags = 0) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | flags) != 0) throw std::runtime_error("pipe2");
+    return {ends[0], ends[1]};
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::string deck_of(int cards) {
+    std::string deck;
+    for (int card = 1; card <= cards; ++card) deck += "Card " + std::to_string(card) + ": 1 2 3 | 3 4 5\n";
+    return deck;
+}
+
+// Runs `program` on `input` with standard output going to `output` (which
+// the test then closes) and standard error to a file.
+ProgramRun run_with_output(const std::string& program, const std::string& input, int output) {
+    const int input_fd = temporary_file_with(input);
+    const int error_fd = temporary_file_with("");
+    const int pid = start_program(program, {input_fd, output, error_fd});
+    ::close(input_fd);
+    ProgramRun run;
+    wait_for_child(pid, run);
+    run.standard_error = file_content(error_fd);
+    ::close(error_fd);
+    return run;
+}
+
+void expect_one_diagnostic(const ProgramRun& run, const std::string& program, const std::string& text) {
+    EXPECT_EQ(run.exit_status, 101);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.standard_error.rfind(program_name(program) + ": ", 0), 0U) << run.standard_error;
+    EXPECT_EQ(run.standard_error.find('\n'), run.standard_error.size() - 1) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(text), std::string::npos) << run.standard_error;
+}
+
+TEST(Faults, AFullDeviceIsAFailedWrite) {
+    for (const std::string& program : programs_under_test()) {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        const ProgramRun run = run_with_output(program, deck_of(3), full);
+        ::close(full);
+        expect_one_diagnostic(run, program, "failed printing to stdout: No space left on device");
+    }
+}
+
+TEST(Faults, AReaderThatGoesAwayIsAFailedWriteNotASignal) {
+    for (const std::string& program : programs_under_test()) {
+        Pipe output = make_pipe();
+        const int input_fd = temporary_file_with(deck_of(100000));
+        const int error_fd = temporary_file_with("");
+        const int pid = start_program(program, {input_fd, output.write_end, error_fd});
+        ::close(input_fd);
+        close_fd(output.write_end);
+        // Like `head -n 1`: read the first line, then leave.
+        std::string first_line;
+        char byte = 0;
+        while (first_line.find('\n') == std::string::npos && ::read(output.read_end, &byte, 1) == 1) first_line += byte;
+        close_fd(output.read_end);
+        ProgramRun run;
+        wait_for_child(pid, run);
+        run.standard_error = file_content(error_fd);
+        ::close(error_fd);
+        EXPECT_EQ(first_line, "input Card 1: 1 2 3 | 3 4 5\n");
+        expect_one_diagnostic(run, program, "failed printing to stdout: Broken pipe");
+    }
+}
+
+TEST(Faults, ClosedStandardStreamsAreOpenedOnTheNullDevice) {
+    for (const std::string& program : programs_under_test()) {
+        // Standard output closed: the run completes, its output discarded.
+        ProgramRun run = run_with_output(program, deck_of(5), -1);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.standard_error, "");
+
+        // Standard error closed on a failing run: the status still tells.
+        Pipe output = make_pipe();
+        int input_fd = temporary_file_with("A: 1 | 1\nB: x | 1\n");
+        int pid = start_program(program, {input_fd, output.write_end, -1});
+        ::close(input_fd);
+        close_fd(output.write_end);
+        run = ProgramRun{};
+        run.standard_output = read_all(output.read_end);
+        close_fd(output.read_end);
+        wait_for_child(pid, run);
+        EXPECT_EQ(run.exit_status, 101);
+        EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1", "B: x | 1"}));
+
+        // Standard input closed: an empty deck.
+        output = make_pipe();
+        pid = start_program(program, {-1, output.write_end, -1});
+        close_fd(output.write_end);
+        run = ProgramRun{};
+        run.standard_output = read_all(output.read_end);
+        close_fd(output.read_end);
+        wait_for_child(pid, run);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.standard_output, banner(0) + report(0, 0, 0));
+    }
+}
+
+// Reads `fd` to its end in small pieces with pauses, as a slow consumer would.
+std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pause, int pauses) {
+    std::string text;
+    std::string chunk(piece, '\0');
+    for (int round = 0;; ++round) {
+        const ssize_t result = ::read(fd, chunk.data(), chunk.size());
+        if (result < 0 && errno == EINTR) continue;
+        if (result <= 0) return text;
+        text.append(chunk.data(), static_cast<std::size_t>(result));
+        if (round < pauses) std::this_thread::sleep_for(pause);
+    }
+}
+
+// A deck of ordinary cards with lines longer than any pipe buffer among them.
+std::string deck_with_long_lines() {
+    std::string deck = deck_of(300);
+    std::string wide = "Wide: 7 |";
+    while (wide.size() < (std::size_t{3} << 20)) wide += " 8 9";
+    wide += " 7";
+    return deck + wide + "\n" + deck_of(300) + wide + "\n";
+}
+
+TEST(Faults, SlowAndNonBlockingReadersLoseAndRepeatNothing) {
+    const std::string deck = deck_with_long_lines();
+    const ProgramRun reference = run_program(KESTREL_PATH, deck);
+    ASSERT_EQ(reference.exit_status, 0) << reference.standard_error;
+    ASSERT_GT(reference.standard_output.size(), deck.size());
+    for (const std::string& program : programs_under_test()) {
+        for (const bool non_blocking : {false, true}) {
+            Pipe output = make_pipe();
+            if (non_blocking) {
+                // O_NONBLOCK on the shared file description reaches the child,
+                // and a small pipe makes writes run into EAGAIN at once.
+                ASSERT_EQ(::fcntl(output.write_end, F_SETFL, O_NONBLOCK), 0);
+                ASSERT_GT(::fcntl(output.write_end, F_SETPIPE_SZ, 4096), 0);
+            }
+            const int input_fd = temporary_file_with(deck);
+            const int error_fd = temporary_file_with("");
+            const int pid = start_program(program, {input_fd, output.write_end, error_fd});
+            ::close(input_fd);
+            close_fd(output.write_end);
+            ProgramRun run;
+            run.standard_output = drain_slowly(output.read_end, 1000, std::chrono::microseconds(200), 200);
+            close_fd(output.read_end);
+            wait_for_child(pid, run);
+            run.standard_error = file_content(error_fd);
+            ::close(error_fd);
+            EXPECT_EQ(run.exit_status, 0) << program << (non_blocking ? " non-blocking" : "");
+            EXPECT_EQ(run.standard_error, "");
+            EXPECT_TRUE(run.standard_output == reference.standard_output)
+                << program << (non_blocking ? " non-blocking" : "") << ": " << run.standard_output.size()
+                << " bytes instead of " << reference.standard_output.size();
+        }
+    }
+}
+
+TEST(Faults, ADirectoryOnStandardInputIsAFailedRead) {
+    for (const std::string& program : programs_under_test()) {
+        const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(directory, 0);
+        Pipe output = make_pipe();
+        const int error_fd = temporary_file_with("");
+        const int pid = start_program(program, {directory, output.write_end, error_fd});
+        ::close(directory);
+        close_fd(output.write_end);
+        ProgramRun run;
+        run.standard_output = read_all(output.read_end);
+        close_fd(output.read_end);
+        wait_for_child(pid, run);
+        run.standard_error = file_content(error_fd);
+        ::close(error_fd);
+        EXPECT_EQ(run.standard_output, "");
+        expect_one_diagnostic(run, program, "failed reading stdin: Is a directory");
+    }
+}
+
+// Waits up to a generous limit for `fd` to hold `expected` from its start;
+// returns what arrived. The limit only keeps a broken program from hanging
+// the suite.
+std::string read_until(int fd, const std::string& expected) {
+    std::string text;
+    char chunk[4096];
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (text.size() < expected.size() && std::chrono::steady_clock::now() < give_up) {
+        pollfd request{fd, POLLIN, 0};
+        if (::poll(&request, 1, 100) <= 0) continue;
+        const ssize_t result = ::read(fd, chunk, sizeof chunk);
+        if (result <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(result));
+    }
+    return text;
+}
+
+TEST(Faults, EachEchoArrivesBeforeTheNextLineIsSent) {
+    for (const std::string& program : programs_under_test()) {
+        for (const bool non_blocking_input : {false, true}) {
+            // A non-blocking empty pipe has no data yet; it is not the end of the input.
+            Pipe input = make_pipe(non_blocking_input ? O_NONBLOCK : 0);
+            Pipe output = make_pipe();
+            const int pid = start_program(program, {input.read_end, output.write_end, -1});
+            close_fd(input.read_end);
+            close_fd(output.write_end);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            write_all(input.write_end, "A: 1 2 | 2");
+            write_all(input.write_end, "\n");
+            EXPECT_EQ(read_until(output.read_end, "input A: 1 2 | 2\n"), "input A: 1 2 | 2\n");
+            write_all(input.write_end, "B: 3 | 4\n");
+            EXPECT_EQ(read_until(output.read_end, "input B: 3 | 4\n"), "input B: 3 | 4\n");
+            close_fd(input.write_end);
+            ProgramRun run;
+            run.standard_output = read_all(output.read_end);
+            close_fd(output.read_end);
+            wait_for_child(pid, run);
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.standard_output, banner(2) + report(2, 1, 3));
+        }
+    }
+}
+
+constexpr std::size_t read_block = std::size_t{1} << 20;  // the reader's first buffer size
+
+// Text of `size` bytes that ends with `tail`, padded in front with a card.
+std::string line_ending_with(const std::string& tail, std::size_t size) {
+    std::string line = "Pad: 1 |";
+    line.append(size - line.size() - tail.size(), ' ');
+    return line + tail;
+}
+
+TEST(Faults, LinesAndCharactersAcrossTheReadBuffersBoundary) {
+    struct Case {
+        const char* name;
+        std::string input;
+        int exit_status;
+        std::size_t echoed_lines;
+    };
+    const std::string ideographic_space = "\xe3\x80\x80";
+    const Case cases[] = {
+        // The line feed is the last byte of the first block, then the first of the second.
+        {"line feed ends the first block", line_ending_with(" 1\n", read_block) + "B: 1 | 1\n", 0, 2},
+        {"line feed starts the second block", line_ending_with(" 1\n", read_block + 1) + "B: 1 | 1\n", 0, 2},
+        // A three-byte space that straddles the boundary separates numbers.
+        {"space across the boundary", line_ending_with(" 1" + ideographic_space + "1\n", read_block + 3), 0, 1},
+        // The same bytes cut short are not UTF-8, wherever the cut falls.
+        {"cut sequence across the boundary",
+         line_ending_with(" 1\n", 100) + line_ending_with(" 1\xe3\x80\n", read_block + 1), 101, 1},
+        {"bad byte right after the boundary",
+         line_ending_with(" 1\n", 100) + line_ending_with(" 1 \xff\n", read_block - 100 + 3), 101, 1},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = run_program(KESTREL_PATH, c.input);
+        EXPECT_EQ(run.exit_status, c.exit_status) << c.name << ": " << run.standard_error;
+        std::size_t lines = 0;
+        std::size_t pos = 0;
+        while ((pos = run.standard_output.find("input ", pos)) != std::string::npos) {
+            ++lines;
+            pos = run.standard_output.find('\n', pos);
+        }
+        EXPECT_EQ(lines, c.echoed_lines) << c.name;
+        if (c.exit_status == 101) {
+            EXPECT_NE(run.standard_error.find("line 2: invalid UTF-8"), std::string::npos) << run.standard_error;
+        }
+    }
+}
+
+TEST(Faults, ALineOfAHundredMegabytes) {
+    // 25 million numbers on each side, of which only the last own number matches.
+    std::string line = "Big:";
+    line.reserve(std::size_t{105} << 20);
+    for (int i = 0; i < 12'500'000; ++i) line += " 5 6";
+    line += " |";
+    for (int i = 0; i < 12'500'000; ++i) line += " 7 8";
+    line += " 5";
+    const ProgramRun run = run_program(KESTREL_PATH, line + "\n");
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_TRUE(run.standard_output == "input " + line + "\n" + banner(1) + report(1, 1, 1))
+        << run.standard_output.size() << " bytes";
+}
+
+TEST(Faults, TenMillionCardsFromAStream) {
+    // Generated as the program reads it, in runs of ten cards: the tenth has
+    // no match, so the copies of a run never reach the next; the fifth has two.
+    constexpr std::uint64_t cards = 10'000'000;
+    Pipe input = make_pipe();
+    Pipe output = make_pipe();
+    const int error_fd = temporary_file_with("");
+    const int pid = start_program(KESTREL_PATH, {input.read_end, output.write_end, error_fd});
+    close_fd(input.read_end);
+    close_fd(output.write_end);
+    std::thread writer([fd = input.write_end] {
+        std::string block;
+        for (std::uint64_t card = 1; card <= cards; ++card) {
+            block += card % 10 == 0 ? "C: 4 9 | 7 2 8\n" : card % 10 == 5 ? "C: 4 9 | 9 4 8\n" : "C: 4 9 | 9 2 8\n";
+            if (block.size() > 60000 || card == cards) {
+                write_all(fd, block);
+                block.clear();
+            }
+        }
+        ::close(fd);
+    });
+    // Count the echo lines and keep the tail, rather than all 170 MB.
+    std::uint64_t echo_lines_seen = 0;
+    std::string tail;
+    char chunk[65536];
+    while (true) {
+        const ssize_t result = ::read(output.read_end, chunk, sizeof chunk);
+        if (result <= 0) break;
+        const std::string_view piece(chunk, static_cast<std::size_t>(result));
+        for (const char byte : piece) echo_lines_seen += byte == '\n' ? 1 : 0;
+        tail.append(piece);
+        if (tail.size() > 4096) tail.erase(0, tail.size() - 4096);
+    }
+    writer.join();
+    close_fd(output.read_end);
+    ProgramRun run;
+    wait_for_child(pid, run);
+    run.standard_error = file_content(error_fd);
+    ::close(error_fd);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    // Work the copies out the slow way, independently of the program.
+    std::uint64_t points = 0;
+    std::vector<std::uint64_t> copies(cards + 2, 1);
+    std::uint64_t total = 0;
+    for (std::uint64_t card = 1; card <= cards; ++card) {
+        const std::uint64_t matches = card % 10 == 0 ? 0 : card % 10 == 5 ? 2 : 1;
+        points += matches == 0 ? 0 : matches == 2 ? 2 : 1;
+        if (card < cards) {
+            for (std::uint64_t step = 1; step <= matches; ++step) copies[card + step] += copies[card];
+        }
+        total += copies[card];
+    }
+    const std::string expected_tail = banner(cards) + report(cards, points, total);
+    EXPECT_EQ(echo_lines_seen, cards + 10);  // echo lines, then 3 banner and 7 report lines
+    ASSERT_GE(tail.size(), expected_tail.size());
+    EXPECT_EQ(tail.substr(tail.size() - expected_tail.size()), expected_tail);
+}
+
+}  // namespace
+}  // namespace tally::testing
