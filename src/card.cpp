@@ -1,5 +1,6 @@
 #include "card.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,44 +29,74 @@ enum class NumberList { winning, own };
 
 bool is_digit(char character) { return character >= '0' && character <= '9'; }
 
+// Above 9 for any byte that is not a digit.
+unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsigned char>(digit)) - '0'; }
+
 bool ends_piece(std::string_view part, std::size_t pos) {
     return pos == part.size() || whitespace_length_at(part, pos) != 0;
 }
 
+// The value of the piece that starts at `pos`, which is left at its end. A
+// piece is an optional '+' and one or more ASCII digits whose value fits in
+// 64 bits; any other piece ends the run.
+std::uint64_t parse_piece(std::string_view part, std::size_t& pos, NumberList list, std::uint64_t position) {
+    const std::size_t start = pos;
+    if (part[pos] == '+') ++pos;
+    const std::size_t digits = pos;
+    std::uint64_t value = 0;
+    bool too_large = false;
+    for (; pos < part.size() && is_digit(part[pos]); ++pos) {
+        too_large |= __builtin_mul_overflow(value, 10U, &value);
+        too_large |= __builtin_add_overflow(value, digit_value(part[pos]), &value);
+    }
+    if (pos == digits || !ends_piece(part, pos)) {
+        // Continuation bytes never start a space, so stepping bytewise
+        // finds the end of the piece.
+        while (!ends_piece(part, pos)) ++pos;
+        fail_on_piece(list, position, part.substr(start, pos - start),
+                      "is not a number (an optional '+' and the digits 0-9 only)");
+    }
+    if (too_large) {
+        fail_on_piece(list, position, part.substr(start, pos - start),
+                      "is out of range (the largest number is 18446744073709551615)");
+    }
+    return value;
+}
+
 // Cuts `part` at runs of whitespace and hands the value of every piece, left
-// to right, to `take`. A piece is an optional '+' and one or more ASCII
-// digits whose value fits in 64 bits; any other piece ends the run.
+// to right, to `take`.
 template <typename Take>
 void for_each_number(std::string_view part, NumberList list, Take take) {
+    const char* const part_end = part.data() + part.size();
     std::uint64_t position = 0;
     std::size_t pos = 0;
-    while (true) {
-        while (pos < part.size()) {
-            const std::size_t length = whitespace_length_at(part, pos);
-            if (length == 0) break;
-            pos += length;
+    while (pos < part.size()) {
+        const char* const start = part.data() + pos;
+        if (*start == ' ') {
+            ++pos;
+            continue;
         }
-        if (pos == part.size()) return;
-        ++position;
-        const std::size_t start = pos;
-        if (part[pos] == '+') ++pos;
-        const std::size_t digits = pos;
+        // Nearly every piece is a few digits followed by a space: read those
+        // without the checks, which nineteen digits can never need.
+        const char* const unchecked_end = std::min(part_end, start + 19);
+        const char* end = start;
         std::uint64_t value = 0;
-        bool too_large = false;
-        for (; pos < part.size() && is_digit(part[pos]); ++pos) {
-            too_large |= __builtin_mul_overflow(value, 10U, &value);
-            too_large |= __builtin_add_overflow(value, static_cast<unsigned>(part[pos] - '0'), &value);
+        for (; end < unchecked_end; ++end) {
+            const unsigned digit = digit_value(*end);
+            if (digit > 9) break;
+            value = value * 10 + digit;
         }
-        if (pos == digits || !ends_piece(part, pos)) {
-            // Continuation bytes never start a space, so stepping bytewise
-            // finds the end of the piece.
-            while (!ends_piece(part, pos)) ++pos;
-            fail_on_piece(list, position, part.substr(start, pos - start),
-                          "is not a number (an optional '+' and the digits 0-9 only)");
+        if (end == start) {
+            if (const std::size_t space = whitespace_length_at(part, pos)) {
+                pos += space;
+                continue;
+            }
         }
-        if (too_large) {
-            fail_on_piece(list, position, part.substr(start, pos - start),
-                          "is out of range (the largest number is 18446744073709551615)");
+        ++position;
+        if (end > start && (end == part_end || *end == ' ')) {
+            pos += static_cast<std::size_t>(end - start);
+        } else {
+            value = parse_piece(part, pos, list, position);
         }
         take(value);
     }

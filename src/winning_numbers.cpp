@@ -53,17 +53,13 @@ void make_room_for_one_more(WinningNumbers& winning_numbers) {
 }
 
 void insert_hashed(WinningNumbers& winning_numbers, std::uint64_t number) {
-    if (number == 0) {
-        winning_numbers.has_zero = true;
-        return;
-    }
     make_room_for_one_more(winning_numbers);
     insert_into_slots(winning_numbers.slots, number, winning_numbers.slots_used);
 }
 
 }  // namespace
 
-void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
+void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
     if (winning_numbers.hashed) {
         insert_hashed(winning_numbers, number);
         return;
@@ -77,13 +73,12 @@ void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
     insert_hashed(winning_numbers, number);
 }
 
-bool is_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number) {
+bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number) {
     if (!winning_numbers.hashed) {
         const auto* begin = winning_numbers.scanned.data();
         const auto* end = begin + winning_numbers.scanned_count;
         return std::find(begin, end, number) != end;
     }
-    if (number == 0) return winning_numbers.has_zero;
     const std::size_t mask = winning_numbers.slots.size() - 1;
     for (std::size_t slot = slot_of(number, mask);; slot = (slot + 1) & mask) {
         if (winning_numbers.slots[slot] == number) return true;

@@ -124,7 +124,7 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
         return state >> 33;
     };
     for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
-        for (const std::uint64_t range : {std::uint64_t{8}, std::uint64_t{100}, std::uint64_t{1} << 40}) {
+        for (const std::uint64_t range : {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{1} << 40}) {
             std::vector<std::uint64_t> winning;
             std::vector<std::uint64_t> own;
             for (std::size_t i = 0; i < winning_size; ++i) winning.push_back(next() % range);
