@@ -123,11 +123,12 @@ std::uint64_t count_matches(std::string_view line) {
     WinningNumbers winning_numbers;
     for_each_number(card_data_string->first, NumberList::winning,
                     [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
+    finish_winning_numbers(winning_numbers);
     // An own number is counted every time it occurs, a winning number once.
-    std::uint64_t match_count = 0;
+    MyNumbers my_numbers;
     for_each_number(card_data_string->second, NumberList::own,
-                    [&](std::uint64_t number) { match_count += is_winning_number(winning_numbers, number) ? 1 : 0; });
-    return match_count;
+                    [&](std::uint64_t number) { add_own_number(winning_numbers, my_numbers, number); });
+    return count_own_matches(winning_numbers, my_numbers);
 }
 
 std::uint64_t get_points(std::uint64_t match_count) {

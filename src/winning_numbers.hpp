@@ -1,5 +1,6 @@
-// The winning numbers of one card line, kept so that "is this one of them?"
-// costs about the same however many there are.
+// Matching the own numbers of one card line against its winning numbers, at
+// a cost that grows with the length of the line, not with the product of its
+// two lists.
 #pragma once
 
 #include <array>
@@ -14,25 +15,32 @@ namespace tally {
 inline constexpr std::uint64_t small_number_limit = 256;
 
 // Up to this many larger winning numbers are kept in input order and scanned
-// from the start, the fastest lookup for short lists. Past it they move into
-// a hash set, so that a very wide line costs time in proportion to its
-// length, not to the product of its two lists.
+// from the start for every own number, the fastest lookup for short lists.
+// Past it, the larger numbers of both lists are sorted and merged once.
 inline constexpr std::size_t winning_scan_limit = 32;
 
 struct WinningNumbers {
     std::array<std::uint64_t, small_number_limit / 64> small_bits{};
     std::array<std::uint64_t, winning_scan_limit> scanned;  // the first scanned_count are set
     std::size_t scanned_count = 0;
-    bool hashed = false;
-    // Open addressing with linear probing over the larger numbers only, so
-    // 0 can mark an empty slot.
-    std::vector<std::uint64_t> slots;
-    std::size_t slots_used = 0;
+    std::vector<std::uint64_t> sorted;  // all the larger numbers, once there are too many to scan
+};
+
+// The own numbers whose lookup waits for the sorted winning numbers.
+struct MyNumbers {
+    std::uint64_t match_count = 0;  // matches found so far
+    std::vector<std::uint64_t> deferred;
 };
 
 void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number);
 
-bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number);
+// Called once all winning numbers are added, before the first own number.
+void finish_winning_numbers(WinningNumbers& winning_numbers);
+
+void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number);
+
+// The number of own numbers that are winning numbers, each occurrence counted.
+std::uint64_t count_own_matches(const WinningNumbers& winning_numbers, MyNumbers& my_numbers);
 
 inline void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
     if (number < small_number_limit) {
@@ -42,10 +50,12 @@ inline void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t nu
     add_large_winning_number(winning_numbers, number);
 }
 
-inline bool is_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number) {
-    if (number < small_number_limit) return (winning_numbers.small_bits[number / 64] >> (number % 64)) & 1;
-    if (winning_numbers.scanned_count == 0 && !winning_numbers.hashed) return false;
-    return is_large_winning_number(winning_numbers, number);
+inline void add_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
+    if (number < small_number_limit) {
+        my_numbers.match_count += (winning_numbers.small_bits[number / 64] >> (number % 64)) & 1;
+        return;
+    }
+    add_large_own_number(winning_numbers, my_numbers, number);
 }
 
 }  // namespace tally

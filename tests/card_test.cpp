@@ -114,9 +114,10 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
     return line;
 }
 
-// Around the size where the lookup changes from a scan to a hash set, and well
-// past it, the count must not change: duplicates on both sides, 0 and the
-// largest number (the values a hash set treats specially) included.
+// Around the number of larger winning numbers where the lookup changes from
+// a scan to sorting and merging, and well past it, the count must not change:
+// duplicates on both sides, small and large numbers mixed, 0 and the largest
+// number included.
 TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
     std::uint64_t state = 12345;
     const auto next = [&] {
