@@ -1,7 +1,7 @@
 // Writes a generated deck to standard output.
 //
 //   generate_deck typical CARDS [WINNING OWN]   numbers 1-99, two columns wide
-//   generate_deck wide NUMBERS [all-match|distinct|small]
+//   generate_deck wide NUMBERS [all-match|distinct|short|small]
 //                                               one line, NUMBERS on each side
 //   generate_deck cascade CARDS                 blocks of 40 cards, each card
 //                                               winning every later card of its block
@@ -82,11 +82,14 @@ void wide(long numbers, const std::string& kind) {
     // them as the own numbers (a match count that large overflows the points,
     // after all the work is done); "distinct" draws the own numbers from
     // values none of them equals; "small" uses numbers below 100 against
-    // numbers from 100 to 999. Apart from "all-match" the count is one.
+    // numbers from 100 to 999; "short" even four-digit numbers against odd
+    // ones. Apart from "all-match" the count is one.
     const std::uint64_t seed = state;
     put("Wide:");
     for (long i = 0; i < numbers; ++i) {
-        const std::uint64_t number = kind == "small" ? next_random() % 100 : (next_random() >> 4) * 2;
+        const std::uint64_t number = kind == "small"   ? next_random() % 100
+                                     : kind == "short" ? 1000 + 2 * (next_random() % 4500)
+                                                       : (next_random() >> 4) * 2;
         put(" ").append(std::to_string(number));
     }
     put(" 1 |");
@@ -95,6 +98,8 @@ void wide(long numbers, const std::string& kind) {
         std::uint64_t number = 0;
         if (kind == "small") {
             number = 100 + next_random() % 900;
+        } else if (kind == "short") {
+            number = 1001 + 2 * (next_random() % 4500);
         } else if (kind == "all-match") {
             number = (next_random() >> 4) * 2;
         } else {

@@ -1,8 +1,42 @@
 #include "winning_numbers.hpp"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace tally {
+
+namespace {
+
+// Below this many numbers a comparison sort beats setting up the counts.
+constexpr std::size_t radix_sort_minimum = 256;
+
+}  // namespace
+
+void sort_numbers(std::vector<std::uint64_t>& numbers) {
+    if (numbers.size() < radix_sort_minimum) {
+        std::sort(numbers.begin(), numbers.end());
+        return;
+    }
+    // A radix sort on the eight bytes, least significant first: every pass
+    // is a stable distribution by one byte, so the cost per number does not
+    // grow with the count, as a comparison sort's does.
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const std::uint64_t number : numbers) {
+        for (std::size_t byte = 0; byte < 8; ++byte) ++counts[byte][(number >> (8 * byte)) & 0xFF];
+    }
+    std::vector<std::uint64_t> buffer(numbers.size());
+    for (std::size_t byte = 0; byte < 8; ++byte) {
+        auto& count = counts[byte];
+        const std::size_t shift = 8 * byte;
+        // A byte that all numbers share would not move any of them.
+        if (count[(numbers.front() >> shift) & 0xFF] == numbers.size()) continue;
+        std::size_t offset = 0;
+        for (std::size_t& slot : count) offset += std::exchange(slot, offset);
+        for (const std::uint64_t number : numbers) buffer[count[(number >> shift) & 0xFF]++] = number;
+        numbers.swap(buffer);
+    }
+}
 
 void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
     if (!winning_numbers.sorted.empty()) {
@@ -18,7 +52,7 @@ void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t num
 }
 
 void finish_winning_numbers(WinningNumbers& winning_numbers) {
-    std::sort(winning_numbers.sorted.begin(), winning_numbers.sorted.end());
+    sort_numbers(winning_numbers.sorted);
 }
 
 void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
@@ -34,7 +68,7 @@ void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_n
 std::uint64_t count_own_matches(const WinningNumbers& winning_numbers, MyNumbers& my_numbers) {
     // Both lists sorted: one pass over each. Equal own numbers are each
     // counted; equal winning numbers are passed over together.
-    std::sort(my_numbers.deferred.begin(), my_numbers.deferred.end());
+    sort_numbers(my_numbers.deferred);
     std::uint64_t match_count = my_numbers.match_count;
     auto winning = winning_numbers.sorted.begin();
     for (const std::uint64_t number : my_numbers.deferred) {

@@ -32,6 +32,9 @@ struct MyNumbers {
     std::vector<std::uint64_t> deferred;
 };
 
+// Sorts `numbers` ascending, in time linear in their count for long lists.
+void sort_numbers(std::vector<std::uint64_t>& numbers);
+
 void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number);
 
 // Called once all winning numbers are added, before the first own number.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "card.hpp"
 #include "failure_throw.hpp"
+#include "winning_numbers.hpp"
 
 namespace tally {
 namespace {
@@ -139,6 +141,34 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
             }
             EXPECT_EQ(matches(card_line(winning, own)), scanned_count(winning, own))
                 << winning_size << " winning numbers below " << range;
+        }
+    }
+}
+
+TEST(SortNumbers, SortsLikeAComparisonSortAtEverySizeAndSpread) {
+    std::uint64_t state = 99;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (const std::size_t size : {0, 1, 2, 255, 256, 257, 5000, 100000}) {
+        // Full 64-bit values, values that differ only in their low bytes or
+        // only in their high bytes, and all equal.
+        for (const int spread : {0, 1, 2, 3}) {
+            std::vector<std::uint64_t> numbers(size);
+            for (auto& number : numbers) {
+                const std::uint64_t random = next();
+                number = spread == 0   ? random
+                         : spread == 1 ? 256 + random % 5000
+                         : spread == 2 ? (random & 0xFF00000000000000ULL) | 0x1234
+                                       : UINT64_MAX;
+            }
+            std::vector<std::uint64_t> expected = numbers;
+            std::sort(expected.begin(), expected.end());
+            sort_numbers(numbers);
+            EXPECT_EQ(numbers, expected) << size << " numbers, spread " << spread;
         }
     }
 }

@@ -1,0 +1,112 @@
+// Micro-benchmarks of the inner pieces of a card line's evaluation.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "card.hpp"
+#include "text.hpp"
+
+namespace {
+
+std::uint64_t state = 88172645463325252ULL;
+
+std::uint64_t next_random() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+const std::string typical_line =
+    "Card  42: 97 91 54 81 13 69 84 95 52 86 | 95 95 56 40 72 53 58 35 53 88 27 66 46 50 63 47 23 90 28 49 51 98 29 "
+    "93 48\n";
+
+void utf8_check(benchmark::State& state_of_run, const std::string& line) {
+    for (auto _ : state_of_run) benchmark::DoNotOptimize(tally::find_utf8_error(line));
+    state_of_run.SetBytesProcessed(static_cast<std::int64_t>(state_of_run.iterations() * line.size()));
+}
+
+void BM_utf8_ascii_line(benchmark::State& s) { utf8_check(s, typical_line); }
+void BM_utf8_non_ascii_line(benchmark::State& s) {
+    utf8_check(s, "Karte \xc3\xa9t\xc3\xa9 \xe2\x82\xac: 1\xc2\xa0" "2\xe3\x80\x80" "3 | 3 \xf0\x9f\x83\x8f 2 1\n");
+}
+BENCHMARK(BM_utf8_ascii_line);
+BENCHMARK(BM_utf8_non_ascii_line);
+
+void BM_trim(benchmark::State& s) {
+    const std::string line = "  " + typical_line.substr(0, typical_line.size() - 1) + " \r\n";
+    for (auto _ : s) benchmark::DoNotOptimize(tally::trim(line));
+}
+BENCHMARK(BM_trim);
+
+void BM_count_matches_typical(benchmark::State& s) {
+    const std::string_view line = tally::trim(typical_line);
+    for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
+}
+BENCHMARK(BM_count_matches_typical);
+
+// A card line with `count` numbers on each side, all at least `low`.
+std::string wide_line(std::size_t count, std::uint64_t low, std::uint64_t range) {
+    std::string line = "W:";
+    for (std::size_t i = 0; i < count; ++i) line.append(" ").append(std::to_string(low + next_random() % range));
+    line += " |";
+    for (std::size_t i = 0; i < count; ++i) line.append(" ").append(std::to_string(low + next_random() % range));
+    return line;
+}
+
+// The whole evaluation per number, with large numbers on both sides: the
+// lookup changes from a scan to sorting past 32 winning numbers.
+void BM_count_matches_large_numbers(benchmark::State& s) {
+    const auto count = static_cast<std::size_t>(s.range(0));
+    const std::string line = wide_line(count, 1000, 9000);
+    for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
+    s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * 2 * count));
+}
+BENCHMARK(BM_count_matches_large_numbers)->DenseRange(8, 64, 8)->Arg(128)->Arg(2000)->Arg(20000)->Arg(200000)->Arg(2000000);
+
+// The two lookups on their own, to place the threshold: a scan of the
+// winning numbers for every own number, against sorting both and merging.
+std::vector<std::uint64_t> random_numbers(std::size_t count) {
+    std::vector<std::uint64_t> numbers(count);
+    for (auto& number : numbers) number = 1000 + next_random() % 9000;
+    return numbers;
+}
+
+void BM_lookup_scan(benchmark::State& s) {
+    const auto winning = random_numbers(static_cast<std::size_t>(s.range(0)));
+    const auto own = random_numbers(static_cast<std::size_t>(s.range(0)));
+    for (auto _ : s) {
+        std::uint64_t matches = 0;
+        for (const std::uint64_t number : own) matches += std::find(winning.begin(), winning.end(), number) != winning.end();
+        benchmark::DoNotOptimize(matches);
+    }
+    s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * s.range(0)));
+}
+
+void BM_lookup_sort_and_merge(benchmark::State& s) {
+    const auto winning_input = random_numbers(static_cast<std::size_t>(s.range(0)));
+    const auto own_input = random_numbers(static_cast<std::size_t>(s.range(0)));
+    for (auto _ : s) {
+        auto winning = winning_input;
+        auto own = own_input;
+        std::sort(winning.begin(), winning.end());
+        std::sort(own.begin(), own.end());
+        std::uint64_t matches = 0;
+        auto candidate = winning.begin();
+        for (const std::uint64_t number : own) {
+            while (candidate != winning.end() && *candidate < number) ++candidate;
+            matches += candidate != winning.end() && *candidate == number;
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+    s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * s.range(0)));
+}
+BENCHMARK(BM_lookup_scan)->RangeMultiplier(2)->Range(4, 256);
+BENCHMARK(BM_lookup_sort_and_merge)->RangeMultiplier(2)->Range(4, 256);
+
+}  // namespace
+
+BENCHMARK_MAIN();
