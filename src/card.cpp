@@ -121,11 +121,13 @@ std::uint64_t count_matches(std::string_view line) {
     // The winning part is read whole before the own part is looked at, so a
     // bad winning number is the one reported when both parts hold one.
     WinningNumbers winning_numbers;
+    winning_numbers.part_length = card_data_string->first.size();
     for_each_number(card_data_string->first, NumberList::winning,
                     [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
     finish_winning_numbers(winning_numbers);
     // An own number is counted every time it occurs, a winning number once.
     MyNumbers my_numbers;
+    my_numbers.part_length = card_data_string->second.size();
     for_each_number(card_data_string->second, NumberList::own,
                     [&](std::uint64_t number) { add_own_number(winning_numbers, my_numbers, number); });
     return count_own_matches(winning_numbers, my_numbers);

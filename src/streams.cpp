@@ -8,7 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "failure.hpp"
@@ -44,11 +46,25 @@ void prepare_standard_streams() {
     if (null_fd > 2) ::close(null_fd);
 }
 
+void FreeBuffer::operator()(char* buffer) const { std::free(buffer); }
+
+namespace {
+
+// Running out of memory is not one of the run's checked failures: it ends
+// the process the way any other allocation failure does.
+char* resized(char* buffer, std::size_t capacity) {
+    void* const grown = std::realloc(buffer, capacity);
+    if (grown == nullptr) throw std::bad_alloc();
+    return static_cast<char*>(grown);
+}
+
+}  // namespace
+
 LineReader open_line_reader(int fd, std::size_t initial_capacity) {
     LineReader reader;
     reader.fd = fd;
     reader.capacity = initial_capacity;
-    reader.buffer.reset(new char[initial_capacity]);
+    reader.buffer.reset(resized(nullptr, initial_capacity));
     return reader;
 }
 
@@ -64,9 +80,7 @@ void make_room(LineReader& reader) {
     }
     if (reader.end < reader.capacity) return;
     const std::size_t capacity = reader.capacity * 2;
-    std::unique_ptr<char[]> buffer{new char[capacity]};
-    std::memcpy(buffer.get(), reader.buffer.get(), reader.end);
-    reader.buffer = std::move(buffer);
+    reader.buffer.reset(resized(reader.buffer.release(), capacity));
     reader.capacity = capacity;
 }
 

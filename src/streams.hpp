@@ -13,9 +13,16 @@ namespace tally {
 // a failed write, and opens any closed standard stream on the null device.
 void prepare_standard_streams();
 
+// Frees a buffer from std::malloc.
+struct FreeBuffer {
+    void operator()(char* buffer) const;
+};
+
 struct LineReader {
     int fd = 0;
-    std::unique_ptr<char[]> buffer;
+    // From malloc, so that a long line grows it with realloc: large blocks
+    // are moved by remapping their pages, not by copying them.
+    std::unique_ptr<char, FreeBuffer> buffer;
     std::size_t capacity = 0;
     std::size_t begin = 0;    // start of the unreturned bytes
     std::size_t end = 0;      // end of the bytes read so far

@@ -47,6 +47,8 @@ void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t num
         winning_numbers.scanned[winning_numbers.scanned_count++] = number;
         return;
     }
+    // Reserved, not touched: pages that are never written cost no memory.
+    winning_numbers.sorted.reserve(most_large_numbers(winning_numbers.part_length));
     winning_numbers.sorted.assign(winning_numbers.scanned.begin(), winning_numbers.scanned.end());
     winning_numbers.sorted.push_back(number);
 }
@@ -57,6 +59,7 @@ void finish_winning_numbers(WinningNumbers& winning_numbers) {
 
 void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
     if (!winning_numbers.sorted.empty()) {
+        if (my_numbers.deferred.empty()) my_numbers.deferred.reserve(most_large_numbers(my_numbers.part_length));
         my_numbers.deferred.push_back(number);
         return;
     }

@@ -19,7 +19,13 @@ inline constexpr std::uint64_t small_number_limit = 256;
 // Past it, the larger numbers of both lists are sorted and merged once.
 inline constexpr std::size_t winning_scan_limit = 32;
 
+// The most numbers of `small_number_limit` or more that a part of `length`
+// bytes can hold: each has three digits or more, and all but the last are
+// followed by a space.
+inline std::size_t most_large_numbers(std::size_t length) { return length / 4 + 1; }
+
 struct WinningNumbers {
+    std::size_t part_length = 0;  // of the winning part, to size `sorted` once
     std::array<std::uint64_t, small_number_limit / 64> small_bits{};
     std::array<std::uint64_t, winning_scan_limit> scanned;  // the first scanned_count are set
     std::size_t scanned_count = 0;
@@ -28,6 +34,7 @@ struct WinningNumbers {
 
 // The own numbers whose lookup waits for the sorted winning numbers.
 struct MyNumbers {
+    std::size_t part_length = 0;    // of the own part, to size `deferred` once
     std::uint64_t match_count = 0;  // matches found so far
     std::vector<std::uint64_t> deferred;
 };
