@@ -67,36 +67,35 @@ std::uint64_t parse_piece(std::string_view part, std::size_t& pos, NumberList li
 // to right, to `take`.
 template <typename Take>
 void for_each_number(std::string_view part, NumberList list, Take take) {
-    const char* const part_end = part.data() + part.size();
+    const char* const begin = part.data();
+    const char* const end = begin + part.size();
     std::uint64_t position = 0;
-    std::size_t pos = 0;
-    while (pos < part.size()) {
-        const char* const start = part.data() + pos;
-        if (*start == ' ') {
-            ++pos;
+    const char* next = begin;
+    while (next < end) {
+        if (*next == ' ') {
+            ++next;
             continue;
         }
         // Nearly every piece is a few digits followed by a space: read those
         // without the checks, which nineteen digits can never need.
-        const char* const unchecked_end = std::min(part_end, start + 19);
-        const char* end = start;
+        const char* const start = next;
+        const char* const unchecked_end = end - start > 19 ? start + 19 : end;
         std::uint64_t value = 0;
-        for (; end < unchecked_end; ++end) {
-            const unsigned digit = digit_value(*end);
-            if (digit > 9) break;
+        for (unsigned digit = 0; next < unchecked_end && (digit = digit_value(*next)) <= 9; ++next) {
             value = value * 10 + digit;
         }
-        if (end == start) {
-            if (const std::size_t space = whitespace_length_at(part, pos)) {
-                pos += space;
+        if (next == start) {
+            if (const std::size_t space = whitespace_length_at(part, static_cast<std::size_t>(start - begin))) {
+                next += space;
                 continue;
             }
         }
         ++position;
-        if (end > start && (end == part_end || *end == ' ')) {
-            pos += static_cast<std::size_t>(end - start);
-        } else {
+        if (next == start || (next < end && *next != ' ')) {
+            // Anything else: a sign, another space, a long number, a bad piece.
+            auto pos = static_cast<std::size_t>(start - begin);
             value = parse_piece(part, pos, list, position);
+            next = begin + pos;
         }
         take(value);
     }
