@@ -125,6 +125,30 @@ TEST(Faults, ClosedStandardStreamsAreOpenedOnTheNullDevice) {
     }
 }
 
+TEST(Faults, ANonBlockingStandardErrorStillGetsTheWholeDiagnostic) {
+    // A long bad piece makes a long diagnostic; a full, non-blocking pipe on
+    // standard error must not lose it.
+    const std::string bad_piece(100, 'x');
+    for (const std::string& program : programs_under_test()) {
+        Pipe error = make_pipe();
+        ASSERT_EQ(::fcntl(error.write_end, F_SETFL, O_NONBLOCK), 0);
+        ASSERT_GT(::fcntl(error.write_end, F_SETPIPE_SZ, 4096), 0);
+        write_all(error.write_end, std::string(4096, '.'));  // fill it
+        const int input_fd = temporary_file_with("A: 1 | " + bad_piece + "\n");
+        const int pid = start_program(program, {input_fd, -1, error.write_end});
+        ::close(input_fd);
+        close_fd(error.write_end);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string text = read_all(error.read_end);
+        close_fd(error.read_end);
+        ProgramRun run;
+        wait_for_child(pid, run);
+        EXPECT_EQ(run.exit_status, 101);
+        EXPECT_EQ(text.substr(4096), program_name(program) + ": line 1: own number 1 \"" + bad_piece.substr(0, 80) +
+                                         "\"... is not a number (an optional '+' and the digits 0-9 only)\n");
+    }
+}
+
 // Reads `fd` to its end in small pieces with pauses, as a slow consumer would.
 std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pause, int pauses) {
     std::string text;
