@@ -15,16 +15,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "random.hpp"
+
 namespace {
 
 std::uint64_t state = 0x2545F4914F6CDD1DULL;
 
-std::uint64_t next_random() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-}
+std::uint64_t next_random() { return bench::next_random(state); }
 
 std::string output;
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "random.hpp"
 #include <vector>
 
 #include "card.hpp"
@@ -13,12 +15,7 @@ namespace {
 
 std::uint64_t state = 88172645463325252ULL;
 
-std::uint64_t next_random() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-}
+std::uint64_t next_random() { return bench::next_random(state); }
 
 const std::string typical_line =
     "Card  42: 97 91 54 81 13 69 84 95 52 86 | 95 95 56 40 72 53 58 35 53 88 27 66 46 50 63 47 23 90 28 49 51 98 29 "

@@ -52,6 +52,19 @@ ProgramRun run_with_output(const std::string& program, const std::string& input,
     return run;
 }
 
+// Runs `program` on `input` and `error` as its standard input and error (-1
+// leaves one closed), collecting standard output through a pipe. Closes neither.
+ProgramRun run_on(const std::string& program, int input, int error) {
+    Pipe output = make_pipe();
+    const int pid = start_program(program, {input, output.write_end, error});
+    close_fd(output.write_end);
+    ProgramRun run;
+    run.standard_output = read_all(output.read_end);
+    close_fd(output.read_end);
+    wait_for_child(pid, run);
+    return run;
+}
+
 void expect_one_diagnostic(const ProgramRun& run, const std::string& program, const std::string& text) {
     EXPECT_EQ(run.exit_status, 101);
     EXPECT_EQ(run.signal, 0);
@@ -100,26 +113,14 @@ TEST(Faults, ClosedStandardStreamsAreOpenedOnTheNullDevice) {
         EXPECT_EQ(run.standard_error, "");
 
         // Standard error closed on a failing run: the status still tells.
-        Pipe output = make_pipe();
-        int input_fd = temporary_file_with("A: 1 | 1\nB: x | 1\n");
-        int pid = start_program(program, {input_fd, output.write_end, -1});
+        const int input_fd = temporary_file_with("A: 1 | 1\nB: x | 1\n");
+        run = run_on(program, input_fd, -1);
         ::close(input_fd);
-        close_fd(output.write_end);
-        run = ProgramRun{};
-        run.standard_output = read_all(output.read_end);
-        close_fd(output.read_end);
-        wait_for_child(pid, run);
         EXPECT_EQ(run.exit_status, 101);
         EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1", "B: x | 1"}));
 
         // Standard input closed: an empty deck.
-        output = make_pipe();
-        pid = start_program(program, {-1, output.write_end, -1});
-        close_fd(output.write_end);
-        run = ProgramRun{};
-        run.standard_output = read_all(output.read_end);
-        close_fd(output.read_end);
-        wait_for_child(pid, run);
+        run = run_on(program, -1, -1);
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.standard_output, banner(0) + report(0, 0, 0));
     }
@@ -209,15 +210,9 @@ TEST(Faults, ADirectoryOnStandardInputIsAFailedRead) {
     for (const std::string& program : programs_under_test()) {
         const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(directory, 0);
-        Pipe output = make_pipe();
         const int error_fd = temporary_file_with("");
-        const int pid = start_program(program, {directory, output.write_end, error_fd});
+        ProgramRun run = run_on(program, directory, error_fd);
         ::close(directory);
-        close_fd(output.write_end);
-        ProgramRun run;
-        run.standard_output = read_all(output.read_end);
-        close_fd(output.read_end);
-        wait_for_child(pid, run);
         run.standard_error = file_content(error_fd);
         ::close(error_fd);
         EXPECT_EQ(run.standard_output, "");
