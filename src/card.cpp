@@ -27,10 +27,10 @@ enum class NumberList { winning, own };
     fail(message);
 }
 
-bool is_digit(char character) { return character >= '0' && character <= '9'; }
-
 // Above 9 for any byte that is not a digit.
 unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsigned char>(digit)) - '0'; }
+
+bool is_digit(char character) { return digit_value(character) <= 9; }
 
 bool ends_piece(std::string_view part, std::size_t pos) {
     return pos == part.size() || whitespace_length_at(part, pos) != 0;

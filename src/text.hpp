@@ -21,7 +21,8 @@ Utf8Error find_utf8_error(std::string_view bytes);
 std::size_t multibyte_whitespace_length_at(std::string_view text, std::size_t pos);
 
 // The length in bytes of the White_Space character that starts at `pos`, or 0
-// if none does. `text` must be valid UTF-8 and `pos` a character boundary.
+// if none does. `text` must be valid UTF-8; `pos` may fall inside a
+// character, since a continuation byte never starts a space.
 inline std::size_t whitespace_length_at(std::string_view text, std::size_t pos) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
