@@ -1,6 +1,5 @@
 #include "card.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>

@@ -20,10 +20,8 @@ namespace {
 void require_utf8(std::string_view line) {
     const Utf8Error error = find_utf8_error(line);
     if (!error.found) return;
-    static constexpr char hex[] = "0123456789abcdef";
     const auto byte = static_cast<unsigned char>(line[error.offset]);
-    fail("invalid UTF-8 at byte " + std::to_string(error.offset + 1) + " of the line (0x" + hex[byte >> 4] +
-         hex[byte & 0xF] + ")");
+    fail("invalid UTF-8 at byte " + std::to_string(error.offset + 1) + " of the line (0x" + hex_digits(byte) + ")");
 }
 
 }  // namespace

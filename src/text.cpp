@@ -1,6 +1,5 @@
 #include "text.hpp"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -124,9 +123,12 @@ std::string_view trim(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+std::string hex_digits(unsigned char byte) {
+    static constexpr char digits[] = "0123456789abcdef";
+    return {digits[byte >> 4], digits[byte & 0xF]};
+}
+
 std::string quote(std::string_view text, std::size_t limit) {
-    static constexpr std::array<char, 16> hex = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                 '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     std::string quoted = "\"";
     std::size_t pos = 0;
     while (pos < text.size() && pos < limit) {
@@ -143,8 +145,7 @@ std::string quote(std::string_view text, std::size_t limit) {
             ++pos;
         } else if (byte < 0x20 || byte == 0x7F) {
             quoted += "\\x";
-            quoted += hex[byte >> 4];
-            quoted += hex[byte & 0xF];
+            quoted += hex_digits(byte);
             ++pos;
         } else if (byte < 0x80) {
             quoted += static_cast<char>(byte);
@@ -159,10 +160,7 @@ std::string quote(std::string_view text, std::size_t limit) {
             const std::string_view character = text.substr(pos, length);
             const auto second = length > 1 ? static_cast<unsigned char>(character[1]) : 0U;
             if (byte == 0xC2 && second < 0xA0) {
-                quoted += "\\u{";
-                quoted += hex[second >> 4];
-                quoted += hex[second & 0xF];
-                quoted += '}';
+                quoted += "\\u{" + hex_digits(static_cast<unsigned char>(second)) + "}";
             } else if (character == "\u2028" || character == "\u2029") {
                 quoted += character == "\u2028" ? "\\u{2028}" : "\\u{2029}";
             } else {

@@ -37,6 +37,9 @@ std::size_t whitespace_length_before(std::string_view text, std::size_t end);
 // `text` without its leading and trailing White_Space characters.
 std::string_view trim(std::string_view text);
 
+// A byte as two lower-case hexadecimal digits: "1b" for 0x1b.
+std::string hex_digits(unsigned char byte);
+
 // `text` in double quotes for a diagnostic: control characters, the line and
 // paragraph separators, quotes and backslashes are escaped, and text longer
 // than `limit` bytes is cut at a character boundary and marked with "...".
