@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "random.hpp"
 #include <vector>
+
+#include "random.hpp"
 
 #include "card.hpp"
 #include "text.hpp"
@@ -44,6 +45,33 @@ void BM_count_matches_typical(benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
 }
 BENCHMARK(BM_count_matches_typical);
+
+// Lines like those of a typical deck, each different, so that the branch
+// predictor cannot learn one line by heart: numbers 1-99 in two columns.
+std::vector<std::string> varied_lines(std::size_t count) {
+    std::vector<std::string> lines;
+    for (std::size_t card = 1; card <= count; ++card) {
+        std::string line = "Card " + std::to_string(card) + ":";
+        for (int i = 0; i < 35; ++i) {
+            const std::uint64_t number = 1 + next_random() % 99;
+            line += number < 10 ? "  " : " ";
+            line += std::to_string(number);
+            if (i == 9) line += " |";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void BM_count_matches_varied(benchmark::State& s) {
+    const std::vector<std::string> lines = varied_lines(4096);
+    std::size_t next = 0;
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(tally::count_matches(lines[next]));
+        next = (next + 1) % lines.size();
+    }
+}
+BENCHMARK(BM_count_matches_varied);
 
 // A card line with `count` numbers on each side, all at least `low`.
 std::string wide_line(std::size_t count, std::uint64_t low, std::uint64_t range) {

@@ -34,6 +34,7 @@ int run_tally(std::string_view program_name) {
     CardTable cards;
     std::uint64_t total_points = 0;
     LineReader input = open_line_reader(STDIN_FILENO);
+    LineWriter output = open_line_writer(STDOUT_FILENO, "stdout");
 
     while (true) {
         set_failure_line(static_cast<std::uint64_t>(lines_processed) + 1);
@@ -43,18 +44,18 @@ int run_tally(std::string_view program_name) {
         const std::string_view trimmed = trim(line);
         // The echo goes out before the line is evaluated, so a bad line is
         // always visible above its diagnostic.
-        write_stdout({"input ", trimmed, "\n"});
+        write_pieces(output, {"input ", trimmed, "\n"});
         const std::uint64_t match_count = count_matches(trimmed);
         total_points = checked_add(total_points, get_points(match_count));
         cards.push_back(Card{match_count, 1});
         lines_processed = checked_add(lines_processed, std::int32_t{1});
     }
     set_failure_line(0);
-    write_stdout({ingest_banner(lines_processed)});
+    write_pieces(output, {ingest_banner(lines_processed)});
 
     distribute_copies(cards);
     const std::uint64_t total = total_card_copies(cards);
-    write_stdout({final_report(cards.size(), total_points, total)});
+    write_pieces(output, {final_report(cards.size(), total_points, total)});
     return 0;
 }
 

@@ -128,23 +128,32 @@ std::string_view read_line(LineReader& reader) {
     }
 }
 
-void write_pieces(int fd, std::string_view stream_name, std::initializer_list<std::string_view> pieces) {
-    std::array<iovec, 4> vectors{};
-    std::size_t count = 0;
-    for (const std::string_view piece : pieces) {
-        if (piece.empty()) continue;
-        vectors.at(count++) = iovec{const_cast<char*>(piece.data()), piece.size()};
-    }
+LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t capacity) {
+    LineWriter writer;
+    writer.fd = fd;
+    writer.stream_name = stream_name;
+    writer.buffer = std::make_unique<char[]>(capacity);
+    writer.capacity = capacity;
+    return writer;
+}
+
+namespace {
+
+// Writes `vectors` completely, waiting while a non-blocking descriptor is
+// full and finishing short writes.
+void write_vectors(const LineWriter& writer, iovec* vectors, std::size_t count) {
     std::size_t next = 0;
     while (next < count) {
-        const ssize_t result = ::writev(fd, vectors.data() + next, static_cast<int>(count - next));
+        // One piece goes out with write, which costs the kernel less than writev.
+        const ssize_t result = count - next == 1 ? ::write(writer.fd, vectors[next].iov_base, vectors[next].iov_len)
+                                                 : ::writev(writer.fd, vectors + next, static_cast<int>(count - next));
         if (result < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                wait_until_ready(fd, POLLOUT);
+                wait_until_ready(writer.fd, POLLOUT);
                 continue;
             }
-            fail("failed printing to " + std::string{stream_name} + ": " + error_text(errno));
+            fail("failed printing to " + std::string{writer.stream_name} + ": " + error_text(errno));
         }
         // A short write: skip what went out and send the rest.
         auto written = static_cast<std::size_t>(result);
@@ -154,6 +163,31 @@ void write_pieces(int fd, std::string_view stream_name, std::initializer_list<st
             vectors[next].iov_len -= written;
         }
     }
+}
+
+}  // namespace
+
+void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pieces) {
+    std::array<iovec, 4> vectors{};
+    std::size_t count = 0;
+    std::size_t total = 0;
+    for (const std::string_view piece : pieces) {
+        if (piece.empty()) continue;
+        vectors.at(count++) = iovec{const_cast<char*>(piece.data()), piece.size()};
+        total += piece.size();
+    }
+    // Output that fits the buffer is gathered there and sent as one piece;
+    // longer output is sent as it is, so that a long line is never copied.
+    if (count > 1 && total <= writer.capacity) {
+        char* gathered = writer.buffer.get();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::memcpy(gathered, vectors[i].iov_base, vectors[i].iov_len);
+            gathered += vectors[i].iov_len;
+        }
+        vectors[0] = iovec{writer.buffer.get(), total};
+        count = 1;
+    }
+    write_vectors(writer, vectors.data(), count);
 }
 
 }  // namespace tally

@@ -37,12 +37,22 @@ LineReader open_line_reader(int fd, std::size_t initial_capacity = std::size_t{1
 // A failed read ends the run.
 std::string_view read_line(LineReader& reader);
 
-// Writes the concatenation of `pieces` to `fd` completely, waiting while a
+// A writer of whole lines: each call goes out at once, with nothing held
+// back between calls.
+struct LineWriter {
+    int fd = 1;
+    std::string_view stream_name;  // for diagnostics: "stdout"
+    // Where the pieces of one call are gathered, so that they go out in one
+    // write.
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+};
+
+LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t capacity = std::size_t{1} << 16);
+
+// Writes the concatenation of `pieces` completely, waiting while a
 // non-blocking descriptor is full and finishing short writes. A failed write
 // ends the run with "failed printing to <stream name>: " and the error text.
-void write_pieces(int fd, std::string_view stream_name, std::initializer_list<std::string_view> pieces);
-
-// One or more whole lines on standard output, passed on at once.
-inline void write_stdout(std::initializer_list<std::string_view> pieces) { write_pieces(1, "stdout", pieces); }
+void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pieces);
 
 }  // namespace tally

@@ -163,13 +163,18 @@ std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pa
     }
 }
 
-// A deck of ordinary cards with lines longer than any pipe buffer among them.
-std::string deck_with_long_lines() {
-    std::string deck = deck_of(300);
+// A card line of at least `length` bytes.
+std::string wide_line(std::size_t length) {
     std::string wide = "Wide: 7 |";
-    while (wide.size() < (std::size_t{3} << 20)) wide += " 8 9";
-    wide += " 7";
-    return deck + wide + "\n" + deck_of(300) + wide + "\n";
+    while (wide.size() < length) wide += " 8 9";
+    return wide + " 7\n";
+}
+
+// A deck of ordinary cards with lines longer than the pipe buffer among them:
+// one that the writer sends as a single piece and one that it sends as it is.
+std::string deck_with_long_lines() {
+    const std::string deck = deck_of(300);
+    return deck + wide_line(20'000) + deck + wide_line(std::size_t{3} << 20) + deck;
 }
 
 TEST(Faults, SlowAndNonBlockingReadersLoseAndRepeatNothing) {
