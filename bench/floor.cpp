@@ -1,5 +1,9 @@
 // The floor that the output contract allows: large reads, one write of
 // "input " + line + "\n" per line, no parsing and no report beyond a count.
+//
+//   floor            each line goes out as three pieces with writev
+//   floor --gather   each line is first copied into one buffer and goes out
+//                    with write, as kestrel sends lines that fit its buffer
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -11,7 +15,7 @@ namespace {
 
 void write_fully(iovec* vectors, int count) {
     while (count > 0) {
-        ssize_t written = ::writev(1, vectors, count);
+        ssize_t written = count == 1 ? ::write(1, vectors->iov_base, vectors->iov_len) : ::writev(1, vectors, count);
         if (written < 0) ::_exit(1);
         while (count > 0 && static_cast<std::size_t>(written) >= vectors->iov_len) {
             written -= static_cast<ssize_t>(vectors->iov_len);
@@ -27,7 +31,9 @@ void write_fully(iovec* vectors, int count) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool gather = argc > 1 && std::strcmp(argv[1], "--gather") == 0;
+    std::string gathered;
     std::size_t capacity = std::size_t{1} << 20;
     std::unique_ptr<char[]> buffer(new char[capacity]);
     std::size_t begin = 0;
@@ -55,14 +61,23 @@ int main() {
             end += static_cast<std::size_t>(got > 0 ? got : 0);
             continue;
         }
-        iovec vectors[3] = {{prefix, 6},
-                            {buffer.get() + begin, static_cast<std::size_t>(found - (buffer.get() + begin))},
-                            {line_feed, 1}};
-        write_fully(vectors, 3);
+        const std::size_t length = static_cast<std::size_t>(found - (buffer.get() + begin));
+        if (gather) {
+            if (gathered.size() < length + 7) gathered.resize(length + 7);
+            std::memcpy(gathered.data(), prefix, 6);
+            std::memcpy(gathered.data() + 6, buffer.get() + begin, length);
+            gathered[6 + length] = '\n';
+            iovec vector{gathered.data(), length + 7};
+            write_fully(&vector, 1);
+        } else {
+            iovec vectors[3] = {{prefix, 6}, {buffer.get() + begin, length}, {line_feed, 1}};
+            write_fully(vectors, 3);
+        }
         begin = static_cast<std::size_t>(found - buffer.get()) + 1;
         ++lines;
     }
-    const std::string report = "\n" + std::to_string(lines) + " lines\n";
+    std::string report = "\n";
+    report.append(std::to_string(lines)).append(" lines\n");
     iovec last{const_cast<char*>(report.data()), report.size()};
     write_fully(&last, 1);
     return 0;
