@@ -75,8 +75,22 @@ void for_each_number(std::string_view part, NumberList list, Take take) {
             ++next;
             continue;
         }
-        // Nearly every piece is a few digits followed by a space: read those
-        // without the checks, which nineteen digits can never need.
+        // Nearly every piece is one or two digits and a space: read those
+        // without a loop, so that the length of the piece costs no branch.
+        if (end - next >= 3) {
+            const unsigned first = digit_value(next[0]);
+            const unsigned second = digit_value(next[1]);
+            const bool two_digits = second <= 9;
+            const std::ptrdiff_t length = two_digits ? 2 : 1;
+            if (first <= 9 && next[length] == ' ') {
+                ++position;
+                take(two_digits ? first * 10 + second : first);
+                next += length + 1;
+                continue;
+            }
+        }
+        // Other pieces of a few digits and a space are read without the
+        // checks, which nineteen digits can never need.
         const char* const start = next;
         const char* const unchecked_end = end - start > 19 ? start + 19 : end;
         std::uint64_t value = 0;
