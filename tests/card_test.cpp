@@ -42,6 +42,7 @@ TEST(CountMatches, FollowsTheGrammarAndTheDuplicateRules) {
         {"Card 1: 1\t2\r3\v4\f5 | 5\t\t4", 2},
         {"Card 1: 1\xc2\xa0" "2\xe3\x80\x80" "3 | 3\xe2\x80\x83" "2\xe2\x80\xa9" "1", 3},
         {"Card 1: 1 2 3 | 4 5 6", 0},
+        {"Card 1: 12\t34 5\v6 | 34 5 6 12", 4},
     };
     for (const MatchCase& c : cases) EXPECT_EQ(matches(c.line), c.match_count) << c.line;
 }
@@ -62,6 +63,8 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: 7 ++7 | 7", "winning number 2 \"++7\" is not a number"},
         {"Card 1: + | 7", "winning number 1 \"+\" is not a number"},
         {"Card 1: 7+ | 7", "winning number 1 \"7+\" is not a number"},
+        {"Card 1: 12 34 56+ 7 | 7", "winning number 3 \"56+\" is not a number"},
+        {"Card 1: 1 | 2 34 5x 6", "own number 3 \"5x\" is not a number"},
         {"Card 1: 1,5 | 7", "winning number 1 \"1,5\" is not a number"},
         {"Card 1: 1.5 | 7", "winning number 1 \"1.5\" is not a number"},
         {"Card 1: 1 | 2 3: 4", "own number 2 \"3:\" is not a number"},
