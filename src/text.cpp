@@ -1,5 +1,6 @@
 #include "text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -42,6 +43,17 @@ std::size_t utf8_sequence_length(const unsigned char* bytes, std::size_t pos, st
 
 constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
 
+// Whether the `words` eight-byte words at `bytes` are all ASCII.
+bool all_ascii(const unsigned char* bytes, std::size_t words) {
+    std::uint64_t any_high = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + 8 * i, sizeof word);
+        any_high |= word;
+    }
+    return (any_high & high_bits) == 0;
+}
+
 }  // namespace
 
 Utf8Error find_utf8_error(std::string_view text) {
@@ -49,22 +61,24 @@ Utf8Error find_utf8_error(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t pos = 0;
     while (pos < size) {
-        // Card lines are nearly all ASCII: skip it eight bytes at a time.
-        if (size - pos >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + pos, sizeof word);
-            if ((word & high_bits) == 0) {
-                pos += 8;
-                continue;
-            }
-        }
-        if (bytes[pos] < 0x80) {
-            ++pos;
+        // Card lines are nearly all ASCII: skip it 32 bytes at a time.
+        if (size - pos >= 32 && all_ascii(bytes + pos, 4)) {
+            pos += 32;
             continue;
         }
-        const std::size_t length = utf8_sequence_length(bytes, pos, size);
-        if (length == 0) return {true, pos};
-        pos += length;
+        // Else go through the next 32 bytes eight at a time while they are
+        // ASCII, then character by character.
+        const std::size_t stretch_end = pos + std::min<std::size_t>(32, size - pos);
+        while (size - pos >= 8 && pos < stretch_end && all_ascii(bytes + pos, 1)) pos += 8;
+        while (pos < stretch_end) {
+            if (bytes[pos] < 0x80) {
+                ++pos;
+                continue;
+            }
+            const std::size_t length = utf8_sequence_length(bytes, pos, size);
+            if (length == 0) return {true, pos};
+            pos += length;
+        }
     }
     return {};
 }

@@ -14,6 +14,7 @@ constexpr std::size_t radix_sort_minimum = 256;
 }  // namespace
 
 void sort_numbers(std::vector<std::uint64_t>& numbers) {
+    if (numbers.size() < 2) return;
     if (numbers.size() < radix_sort_minimum) {
         std::sort(numbers.begin(), numbers.end());
         return;
@@ -71,6 +72,7 @@ void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_n
 std::uint64_t count_own_matches(const WinningNumbers& winning_numbers, MyNumbers& my_numbers) {
     // Both lists sorted: one pass over each. Equal own numbers are each
     // counted; equal winning numbers are passed over together.
+    if (my_numbers.deferred.empty()) return my_numbers.match_count;
     sort_numbers(my_numbers.deferred);
     std::uint64_t match_count = my_numbers.match_count;
     auto winning = winning_numbers.sorted.begin();

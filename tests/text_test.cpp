@@ -46,6 +46,23 @@ TEST(Utf8, AcceptsWellFormedAndRejectsEveryKindOfMalformedSequence) {
     }
 }
 
+// The check skips ASCII a word and several words at a time: a bad byte, or a
+// good character, must be seen at every offset from those steps.
+TEST(Utf8, FindsTheBadByteAtEveryOffsetOfALongLine) {
+    for (std::size_t offset = 0; offset <= 80; ++offset) {
+        const std::string before(offset, 'a');
+        const std::string after(80 - offset, 'b');
+        const Utf8Error lone = find_utf8_error(before + "\x80" + after);
+        EXPECT_TRUE(lone.found) << offset;
+        EXPECT_EQ(lone.offset, offset);
+        // A euro sign, valid, then a bad byte at the end of the line.
+        const Utf8Error at_end = find_utf8_error(before + "\xe2\x82\xac" + after + "\xff");
+        EXPECT_TRUE(at_end.found) << offset;
+        EXPECT_EQ(at_end.offset, 83U) << offset;
+        EXPECT_FALSE(find_utf8_error(before + "\xe2\x82\xac" + after).found) << offset;
+    }
+}
+
 // The 25 characters with the White_Space property, in UTF-8.
 const std::string white_space[] = {
     "\t",           "\n",           "\v",           "\f",           "\r",           " ",
