@@ -168,24 +168,25 @@ void write_vectors(const LineWriter& writer, iovec* vectors, std::size_t count) 
 }  // namespace
 
 void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pieces) {
-    std::array<iovec, 4> vectors{};
-    std::size_t count = 0;
     std::size_t total = 0;
-    for (const std::string_view piece : pieces) {
-        if (piece.empty()) continue;
-        vectors.at(count++) = iovec{const_cast<char*>(piece.data()), piece.size()};
-        total += piece.size();
-    }
+    for (const std::string_view piece : pieces) total += piece.size();
     // Output that fits the buffer is gathered there and sent as one piece;
     // longer output is sent as it is, so that a long line is never copied.
-    if (count > 1 && total <= writer.capacity) {
+    if (total <= writer.capacity) {
         char* gathered = writer.buffer.get();
-        for (std::size_t i = 0; i < count; ++i) {
-            std::memcpy(gathered, vectors[i].iov_base, vectors[i].iov_len);
-            gathered += vectors[i].iov_len;
+        for (const std::string_view piece : pieces) {
+            if (piece.empty()) continue;
+            std::memcpy(gathered, piece.data(), piece.size());
+            gathered += piece.size();
         }
-        vectors[0] = iovec{writer.buffer.get(), total};
-        count = 1;
+        iovec whole{writer.buffer.get(), total};
+        write_vectors(writer, &whole, total == 0 ? 0 : 1);
+        return;
+    }
+    std::array<iovec, 4> vectors{};
+    std::size_t count = 0;
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) vectors.at(count++) = iovec{const_cast<char*>(piece.data()), piece.size()};
     }
     write_vectors(writer, vectors.data(), count);
 }
