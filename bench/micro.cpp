@@ -92,6 +92,19 @@ void BM_count_matches_large_numbers(benchmark::State& s) {
 }
 BENCHMARK(BM_count_matches_large_numbers)->DenseRange(8, 64, 8)->Arg(128)->Arg(2000)->Arg(20000)->Arg(200000)->Arg(2000000);
 
+// A line whose own numbers are its winning numbers, so that every lookup
+// matches. In a run such a line ends it (its points overflow), so only here
+// can the cost per number be seen at 2,000 numbers without start-up in it.
+void BM_count_matches_all_match(benchmark::State& s) {
+    const auto count = static_cast<std::size_t>(s.range(0));
+    std::string winning;
+    for (std::size_t i = 0; i < count; ++i) winning.append(" ").append(std::to_string(next_random() >> 4));
+    const std::string line = "W:" + winning + " |" + winning;
+    for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
+    s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * 2 * count));
+}
+BENCHMARK(BM_count_matches_all_match)->Arg(2000)->Arg(20000)->Arg(200000)->Arg(2000000);
+
 // The two lookups on their own, to place the threshold: a scan of the
 // winning numbers for every own number, against sorting both and merging.
 std::vector<std::uint64_t> random_numbers(std::size_t count) {
