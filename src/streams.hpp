@@ -1,5 +1,5 @@
 // The platform layer: valid standard streams, a line reader over standard
-// input and an unbuffered line writer over standard output.
+// input and a line writer over standard output that holds nothing back.
 #pragma once
 
 #include <cstddef>
