@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -24,11 +22,13 @@ std::string error_text(int error) { return std::strerror(error); }
 bool is_closed(int fd) { return ::fcntl(fd, F_GETFL) == -1 && errno == EBADF; }
 
 // A non-blocking descriptor that is not ready is not an end or a failure:
-// wait until it is, then try again.
-void wait_until_ready(int fd, short events) {
+// wait until it is, then try again. False if the wait itself failed.
+bool wait_until_ready(int fd, short events) {
     pollfd request{fd, events, 0};
-    while (::poll(&request, 1, -1) < 0 && errno == EINTR) {
+    while (::poll(&request, 1, -1) < 0) {
+        if (errno != EINTR) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -99,10 +99,7 @@ void read_more(LineReader& reader) {
             return;
         }
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            wait_until_ready(reader.fd, POLLIN);
-            continue;
-        }
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(reader.fd, POLLIN)) continue;
         fail("failed reading stdin: " + error_text(errno));
     }
 }
@@ -128,6 +125,23 @@ std::string_view read_line(LineReader& reader) {
     }
 }
 
+int write_fully(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t result = ::write(fd, bytes.data(), bytes.size());
+        if (result > 0) {
+            // A short write: send the rest.
+            bytes.remove_prefix(static_cast<std::size_t>(result));
+            continue;
+        }
+        // A write that takes nothing would be repeated forever.
+        if (result == 0) return EIO;
+        if (errno == EINTR) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, POLLOUT)) continue;
+        return errno;
+    }
+    return 0;
+}
+
 LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t capacity) {
     LineWriter writer;
     writer.fd = fd;
@@ -139,29 +153,9 @@ LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t ca
 
 namespace {
 
-// Writes `vectors` completely, waiting while a non-blocking descriptor is
-// full and finishing short writes.
-void write_vectors(const LineWriter& writer, iovec* vectors, std::size_t count) {
-    std::size_t next = 0;
-    while (next < count) {
-        // One piece goes out with write, which costs the kernel less than writev.
-        const ssize_t result = count - next == 1 ? ::write(writer.fd, vectors[next].iov_base, vectors[next].iov_len)
-                                                 : ::writev(writer.fd, vectors + next, static_cast<int>(count - next));
-        if (result < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                wait_until_ready(writer.fd, POLLOUT);
-                continue;
-            }
-            fail("failed printing to " + std::string{writer.stream_name} + ": " + error_text(errno));
-        }
-        // A short write: skip what went out and send the rest.
-        auto written = static_cast<std::size_t>(result);
-        while (next < count && written >= vectors[next].iov_len) written -= vectors[next++].iov_len;
-        if (next < count) {
-            vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + written;
-            vectors[next].iov_len -= written;
-        }
+void write_or_fail(const LineWriter& writer, std::string_view bytes) {
+    if (const int error = write_fully(writer.fd, bytes)) {
+        fail("failed printing to " + std::string{writer.stream_name} + ": " + error_text(error));
     }
 }
 
@@ -170,25 +164,20 @@ void write_vectors(const LineWriter& writer, iovec* vectors, std::size_t count) 
 void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pieces) {
     std::size_t total = 0;
     for (const std::string_view piece : pieces) total += piece.size();
-    // Output that fits the buffer is gathered there and sent as one piece;
-    // longer output is sent as it is, so that a long line is never copied.
-    if (total <= writer.capacity) {
-        char* gathered = writer.buffer.get();
-        for (const std::string_view piece : pieces) {
-            if (piece.empty()) continue;
-            std::memcpy(gathered, piece.data(), piece.size());
-            gathered += piece.size();
-        }
-        iovec whole{writer.buffer.get(), total};
-        write_vectors(writer, &whole, total == 0 ? 0 : 1);
+    // Output that fits the buffer is gathered there and sent with one write,
+    // which costs the kernel less than a write per piece or a writev. Longer
+    // output is sent piece by piece, so that a long line is never copied.
+    if (total > writer.capacity) {
+        for (const std::string_view piece : pieces) write_or_fail(writer, piece);
         return;
     }
-    std::array<iovec, 4> vectors{};
-    std::size_t count = 0;
+    char* gathered = writer.buffer.get();
     for (const std::string_view piece : pieces) {
-        if (!piece.empty()) vectors.at(count++) = iovec{const_cast<char*>(piece.data()), piece.size()};
+        if (piece.empty()) continue;
+        std::memcpy(gathered, piece.data(), piece.size());
+        gathered += piece.size();
     }
-    write_vectors(writer, vectors.data(), count);
+    write_or_fail(writer, {writer.buffer.get(), total});
 }
 
 }  // namespace tally

@@ -37,6 +37,11 @@ LineReader open_line_reader(int fd, std::size_t initial_capacity = std::size_t{1
 // A failed read ends the run.
 std::string_view read_line(LineReader& reader);
 
+// Writes all of `bytes` to `fd`, waiting while a non-blocking descriptor is
+// full and finishing short writes. Returns 0, or the error number of the
+// write that failed.
+int write_fully(int fd, std::string_view bytes);
+
 // A writer of whole lines: each call goes out at once, with nothing held
 // back between calls.
 struct LineWriter {
@@ -50,9 +55,9 @@ struct LineWriter {
 
 LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t capacity = std::size_t{1} << 16);
 
-// Writes the concatenation of `pieces` completely, waiting while a
-// non-blocking descriptor is full and finishing short writes. A failed write
-// ends the run with "failed printing to <stream name>: " and the error text.
+// Writes the concatenation of `pieces` completely, as write_fully does. A
+// failed write ends the run with "failed printing to <stream name>: " and the
+// error text.
 void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pieces);
 
 }  // namespace tally
