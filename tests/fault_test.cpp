@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/expect_diagnostic.hpp"
 #include "support/expected_output.hpp"
 #include "support/run_program.hpp"
 
@@ -38,18 +39,35 @@ std::string deck_of(int cards) {
     return deck;
 }
 
+// A program running with its standard error going to a file.
+struct Started {
+    int pid = -1;
+    int error_fd = -1;
+};
+
+// Starts `program` on `input` and `output`, closing neither, with standard
+// error to a new file.
+Started start_with_error_file(const std::string& program, int input, int output) {
+    const int error_fd = temporary_file_with("");
+    return {start_program(program, {input, output, error_fd}), error_fd};
+}
+
+// Waits for the program and collects its exit and its standard error.
+ProgramRun finish(const Started& started) {
+    ProgramRun run;
+    wait_for_child(started.pid, run);
+    run.standard_error = file_content(started.error_fd);
+    ::close(started.error_fd);
+    return run;
+}
+
 // Runs `program` on `input` with standard output going to `output` (which
 // the test then closes) and standard error to a file.
 ProgramRun run_with_output(const std::string& program, const std::string& input, int output) {
     const int input_fd = temporary_file_with(input);
-    const int error_fd = temporary_file_with("");
-    const int pid = start_program(program, {input_fd, output, error_fd});
+    const Started started = start_with_error_file(program, input_fd, output);
     ::close(input_fd);
-    ProgramRun run;
-    wait_for_child(pid, run);
-    run.standard_error = file_content(error_fd);
-    ::close(error_fd);
-    return run;
+    return finish(started);
 }
 
 // Runs `program` on `input` and `error` as its standard input and error (-1
@@ -63,14 +81,6 @@ ProgramRun run_on(const std::string& program, int input, int error) {
     close_fd(output.read_end);
     wait_for_child(pid, run);
     return run;
-}
-
-void expect_one_diagnostic(const ProgramRun& run, const std::string& program, const std::string& text) {
-    EXPECT_EQ(run.exit_status, 101);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.standard_error.rfind(program_name(program) + ": ", 0), 0U) << run.standard_error;
-    EXPECT_EQ(run.standard_error.find('\n'), run.standard_error.size() - 1) << run.standard_error;
-    EXPECT_NE(run.standard_error.find(text), std::string::npos) << run.standard_error;
 }
 
 TEST(Faults, AFullDeviceIsAFailedWrite) {
@@ -87,8 +97,7 @@ TEST(Faults, AReaderThatGoesAwayIsAFailedWriteNotASignal) {
     for (const std::string& program : programs_under_test()) {
         Pipe output = make_pipe();
         const int input_fd = temporary_file_with(deck_of(100000));
-        const int error_fd = temporary_file_with("");
-        const int pid = start_program(program, {input_fd, output.write_end, error_fd});
+        const Started started = start_with_error_file(program, input_fd, output.write_end);
         ::close(input_fd);
         close_fd(output.write_end);
         // Like `head -n 1`: read the first line, then leave.
@@ -96,10 +105,7 @@ TEST(Faults, AReaderThatGoesAwayIsAFailedWriteNotASignal) {
         char byte = 0;
         while (first_line.find('\n') == std::string::npos && ::read(output.read_end, &byte, 1) == 1) first_line += byte;
         close_fd(output.read_end);
-        ProgramRun run;
-        wait_for_child(pid, run);
-        run.standard_error = file_content(error_fd);
-        ::close(error_fd);
+        const ProgramRun run = finish(started);
         EXPECT_EQ(first_line, "input Card 1: 1 2 3 | 3 4 5\n");
         expect_one_diagnostic(run, program, "failed printing to stdout: Broken pipe");
     }
@@ -192,16 +198,13 @@ TEST(Faults, SlowAndNonBlockingReadersLoseAndRepeatNothing) {
                 ASSERT_GT(::fcntl(output.write_end, F_SETPIPE_SZ, 4096), 0);
             }
             const int input_fd = temporary_file_with(deck);
-            const int error_fd = temporary_file_with("");
-            const int pid = start_program(program, {input_fd, output.write_end, error_fd});
+            const Started started = start_with_error_file(program, input_fd, output.write_end);
             ::close(input_fd);
             close_fd(output.write_end);
-            ProgramRun run;
-            run.standard_output = drain_slowly(output.read_end, 1000, std::chrono::microseconds(200), 200);
+            const std::string drained = drain_slowly(output.read_end, 1000, std::chrono::microseconds(200), 200);
             close_fd(output.read_end);
-            wait_for_child(pid, run);
-            run.standard_error = file_content(error_fd);
-            ::close(error_fd);
+            ProgramRun run = finish(started);
+            run.standard_output = drained;
             EXPECT_EQ(run.exit_status, 0) << program << (non_blocking ? " non-blocking" : "");
             EXPECT_EQ(run.standard_error, "");
             EXPECT_TRUE(run.standard_output == reference.standard_output)
@@ -333,8 +336,7 @@ TEST(Faults, TenMillionCardsFromAStream) {
     constexpr std::uint64_t cards = 10'000'000;
     Pipe input = make_pipe();
     Pipe output = make_pipe();
-    const int error_fd = temporary_file_with("");
-    const int pid = start_program(KESTREL_PATH, {input.read_end, output.write_end, error_fd});
+    const Started started = start_with_error_file(KESTREL_PATH, input.read_end, output.write_end);
     close_fd(input.read_end);
     close_fd(output.write_end);
     std::thread writer([fd = input.write_end] {
@@ -362,10 +364,7 @@ TEST(Faults, TenMillionCardsFromAStream) {
     }
     writer.join();
     close_fd(output.read_end);
-    ProgramRun run;
-    wait_for_child(pid, run);
-    run.standard_error = file_content(error_fd);
-    ::close(error_fd);
+    const ProgramRun run = finish(started);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     // Work the copies out the slow way, independently of the program.
     std::uint64_t points = 0;

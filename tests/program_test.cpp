@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expect_diagnostic.hpp"
 #include "support/expected_output.hpp"
 #include "support/run_program.hpp"
 
@@ -15,7 +16,7 @@ struct ProgramCase {
     std::string input;
     std::string standard_output;
     int exit_status;
-    std::string diagnostic;  // what the one line on standard error holds; empty for none
+    std::string diagnostic;  // what the one line on standard error holds (status 101); empty for none
 };
 
 std::string repeated(const std::string& piece, int count) {
@@ -92,19 +93,15 @@ std::vector<ProgramCase> cases() {
 TEST(Programs, GiveTheExactOutputAndStatus) {
     for (const std::string& program : programs_under_test()) {
         for (const ProgramCase& c : cases()) {
+            SCOPED_TRACE(program + ": " + c.name);
             const ProgramRun run = run_program(program, c.input);
-            EXPECT_EQ(run.standard_output, c.standard_output) << program << ": " << c.name;
-            EXPECT_EQ(run.exit_status, c.exit_status) << program << ": " << c.name;
+            EXPECT_EQ(run.standard_output, c.standard_output);
+            EXPECT_EQ(run.exit_status, c.exit_status);
             if (c.diagnostic.empty()) {
-                EXPECT_EQ(run.standard_error, "") << program << ": " << c.name;
-                continue;
+                EXPECT_EQ(run.standard_error, "");
+            } else {
+                expect_one_diagnostic(run, program, c.diagnostic);
             }
-            // One line, starting with the program's name.
-            const std::string prefix = program_name(program) + ": ";
-            EXPECT_EQ(run.standard_error.rfind(prefix, 0), 0U) << run.standard_error;
-            EXPECT_EQ(run.standard_error.find('\n'), run.standard_error.size() - 1) << run.standard_error;
-            EXPECT_NE(run.standard_error.find(c.diagnostic), std::string::npos)
-                << program << ": " << c.name << ": " << run.standard_error;
         }
     }
 }
