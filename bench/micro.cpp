@@ -73,13 +73,16 @@ void BM_count_matches_varied(benchmark::State& s) {
 }
 BENCHMARK(BM_count_matches_varied);
 
+// `count` random numbers from `low` to `low + range - 1`, each after a space.
+std::string random_part(std::size_t count, std::uint64_t low, std::uint64_t range) {
+    std::string part;
+    for (std::size_t i = 0; i < count; ++i) part.append(" ").append(std::to_string(low + next_random() % range));
+    return part;
+}
+
 // A card line with `count` numbers on each side, all at least `low`.
 std::string wide_line(std::size_t count, std::uint64_t low, std::uint64_t range) {
-    std::string line = "W:";
-    for (std::size_t i = 0; i < count; ++i) line.append(" ").append(std::to_string(low + next_random() % range));
-    line += " |";
-    for (std::size_t i = 0; i < count; ++i) line.append(" ").append(std::to_string(low + next_random() % range));
-    return line;
+    return "W:" + random_part(count, low, range) + " |" + random_part(count, low, range);
 }
 
 // The whole evaluation per number, with large numbers on both sides: the
@@ -97,8 +100,7 @@ BENCHMARK(BM_count_matches_large_numbers)->DenseRange(8, 64, 8)->Arg(128)->Arg(2
 // can the cost per number be seen at 2,000 numbers without start-up in it.
 void BM_count_matches_all_match(benchmark::State& s) {
     const auto count = static_cast<std::size_t>(s.range(0));
-    std::string winning;
-    for (std::size_t i = 0; i < count; ++i) winning.append(" ").append(std::to_string(next_random() >> 4));
+    const std::string winning = random_part(count, 256, std::uint64_t{1} << 60);
     const std::string line = "W:" + winning + " |" + winning;
     for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
     s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * 2 * count));
