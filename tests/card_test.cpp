@@ -97,6 +97,17 @@ TEST(GetPoints, DoublesPerMatchUpToSixtyFour) {
     }
 }
 
+// A repeatable sequence of 64-bit numbers (xorshift64) for generated inputs.
+struct RandomNumbers {
+    std::uint64_t state;
+    std::uint64_t operator()() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+};
+
 // The count that a plain scan of the winning numbers gives.
 std::uint64_t scanned_count(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
     std::uint64_t count = 0;
@@ -124,11 +135,7 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
 // duplicates on both sides, small and large numbers mixed, 0 and the largest
 // number included.
 TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
-    std::uint64_t state = 12345;
-    const auto next = [&] {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return state >> 33;
-    };
+    RandomNumbers next{12345};
     for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
         for (const std::uint64_t range : {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{1} << 40}) {
             std::vector<std::uint64_t> winning;
@@ -149,13 +156,7 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
 }
 
 TEST(SortNumbers, SortsLikeAComparisonSortAtEverySizeAndSpread) {
-    std::uint64_t state = 99;
-    const auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    RandomNumbers next{99};
     for (const std::size_t size : {0, 1, 2, 255, 256, 257, 5000, 100000}) {
         // Full 64-bit values, values that differ only in their low bytes or
         // only in their high bytes, and all equal.
