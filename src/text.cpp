@@ -142,11 +142,68 @@ std::string hex_digits(unsigned char byte) {
     return {digits[byte >> 4], digits[byte & 0xF]};
 }
 
+namespace {
+
+struct CodePointRange {
+    char32_t first;
+    char32_t last;
+};
+
+// The characters above U+009F that do not show as themselves: the format
+// characters (invisible, or changing the direction of the text around them),
+// the spaces other than U+0020, the line and paragraph separators and the
+// noncharacters of the Basic Multilingual Plane. In ascending order.
+constexpr CodePointRange hidden_characters[] = {
+    {0x00A0, 0x00A0}, {0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F}, {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x1680, 0x1680},   {0x180E, 0x180E},
+    {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x2064}, {0x2066, 0x206F},   {0x3000, 0x3000},
+    {0xFDD0, 0xFDEF}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+bool is_noncharacter(char32_t code_point) {
+    // The last two code points of every plane, U+FFFE and U+FFFF to U+10FFFE and U+10FFFF.
+    return (code_point & 0xFFFE) == 0xFFFE;
+}
+
+// Whether a terminal shows the character as a visible mark of its own, so
+// that the reader of a diagnostic sees what the input holds.
+bool shows_as_itself(char32_t code_point) {
+    if (code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F)) return false;
+    if (is_noncharacter(code_point)) return false;
+    for (const CodePointRange& range : hidden_characters) {
+        if (code_point < range.first) return true;
+        if (code_point <= range.last) return false;
+    }
+    return true;
+}
+
+// The code point of the valid sequence of `length` bytes at `bytes`.
+char32_t decode(const unsigned char* bytes, std::size_t length) {
+    static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code_point = bytes[0] & lead_bits[length];
+    for (std::size_t i = 1; i < length; ++i) code_point = (code_point << 6) | (bytes[i] & 0x3F);
+    return code_point;
+}
+
+std::string hex_code_point(char32_t code_point) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdef"[code_point & 0xF]);
+        code_point >>= 4;
+    } while (code_point != 0);
+    return digits;
+}
+
+}  // namespace
+
 std::string quote(std::string_view text, std::size_t limit) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::string quoted = "\"";
     std::size_t pos = 0;
     while (pos < text.size() && pos < limit) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
+        const unsigned char byte = bytes[pos];
         if (byte == '"' || byte == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(byte);
@@ -158,27 +215,21 @@ std::string quote(std::string_view text, std::size_t limit) {
             quoted += "\\r";
             ++pos;
         } else if (byte < 0x20 || byte == 0x7F) {
-            quoted += "\\x";
-            quoted += hex_digits(byte);
+            quoted += "\\x" + hex_digits(byte);
             ++pos;
         } else if (byte < 0x80) {
             quoted += static_cast<char>(byte);
             ++pos;
+        } else if (const std::size_t length = utf8_sequence_length(bytes, pos, text.size()); length == 0) {
+            // Input is checked before it is quoted; a stray byte is still shown as a byte.
+            quoted += "\\x" + hex_digits(byte);
+            ++pos;
         } else {
-            // A multibyte character: the C1 controls (U+0080..U+009F) and the
-            // line and paragraph separators would break the diagnostic line.
-            std::size_t length = 1;
-            while (pos + length < text.size() && is_continuation(static_cast<unsigned char>(text[pos + length]))) {
-                ++length;
-            }
-            const std::string_view character = text.substr(pos, length);
-            const auto second = length > 1 ? static_cast<unsigned char>(character[1]) : 0U;
-            if (byte == 0xC2 && second < 0xA0) {
-                quoted += "\\u{" + hex_digits(static_cast<unsigned char>(second)) + "}";
-            } else if (character == "\u2028" || character == "\u2029") {
-                quoted += character == "\u2028" ? "\\u{2028}" : "\\u{2029}";
+            const char32_t code_point = decode(bytes + pos, length);
+            if (shows_as_itself(code_point)) {
+                quoted.append(text.substr(pos, length));
             } else {
-                quoted += character;
+                quoted += "\\u{" + hex_code_point(code_point) + "}";
             }
             pos += length;
         }

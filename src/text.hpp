@@ -40,9 +40,12 @@ std::string_view trim(std::string_view text);
 // A byte as two lower-case hexadecimal digits: "1b" for 0x1b.
 std::string hex_digits(unsigned char byte);
 
-// `text` in double quotes for a diagnostic: control characters, the line and
-// paragraph separators, quotes and backslashes are escaped, and text longer
-// than `limit` bytes is cut at a character boundary and marked with "...".
+// `text` in double quotes for a diagnostic. Quotes and backslashes are
+// escaped, and so is every character that does not show as itself: the
+// controls, the format characters (U+200B, U+202E, U+FEFF, ...), the spaces
+// other than U+0020, the line and paragraph separators and the
+// noncharacters, as "\t", "\r", "\x1b" or "\u{200b}". Text longer than
+// `limit` bytes is cut at a character boundary and marked with "...".
 std::string quote(std::string_view text, std::size_t limit = 80);
 
 }  // namespace tally

@@ -69,7 +69,7 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: 1.5 | 7", "winning number 1 \"1.5\" is not a number"},
         {"Card 1: 1 | 2 3: 4", "own number 2 \"3:\" is not a number"},
         {"Card 1: \xd9\xa3 | 3", "winning number 1 \"\xd9\xa3\" is not a number"},  // ARABIC-INDIC DIGIT THREE
-        {"Card 1: 1\xe2\x80\x8b" "2 | 3", "winning number 1 \"1\xe2\x80\x8b" "2\" is not a number"},  // U+200B
+        {"Card 1: 1\xe2\x80\x8b" "2 | 3", "winning number 1 \"1\\u{200b}2\" is not a number"},  // U+200B
         {"Card 1: 1 | 2\x1f" "3", "own number 1 \"2\\x1f3\" is not a number"},
         {"Card 1: 18446744073709551616 | 1", "winning number 1 \"18446744073709551616\" is out of range"},
         {"Card 1: 1 | 99999999999999999999", "own number 1 \"99999999999999999999\" is out of range"},

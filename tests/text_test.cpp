@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "text.hpp"
 
@@ -104,12 +107,89 @@ TEST(WhiteSpace, TrimHandlesLineEndsAndTextThatIsAllSpace) {
     EXPECT_EQ(trim("a\xe2\x82\xa0"), "a\xe2\x82\xa0");
 }
 
-TEST(Quote, EscapesWhatCouldBreakTheDiagnosticLine) {
+// UTF-8 for one code point, written out here rather than taken from the code under test.
+std::string utf8(char32_t code_point) {
+    std::string bytes;
+    if (code_point < 0x80) {
+        bytes += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        bytes += static_cast<char>(0xC0 | (code_point >> 6));
+        bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (code_point >> 12));
+        bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (code_point >> 18));
+        bytes += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return bytes;
+}
+
+TEST(Quote, EscapesQuotesBackslashesAndControlBytes) {
     EXPECT_EQ(quote("Card 1: 1"), "\"Card 1: 1\"");
-    EXPECT_EQ(quote(std::string("a\0b\x1b\x7f", 5)), "\"a\\x00b\\x1b\\x7f\"");
+    EXPECT_EQ(quote(std::string("a\0b\x1b\x7f\x1f\n", 7)), "\"a\\x00b\\x1b\\x7f\\x1f\\x0a\"");
     EXPECT_EQ(quote("tab\tcr\r\"q\" \\"), "\"tab\\tcr\\r\\\"q\\\" \\\\\"");
-    EXPECT_EQ(quote("nel\xc2\x85 sep\xe2\x80\xa8 nbsp\xc2\xa0"), "\"nel\\u{85} sep\\u{2028} nbsp\xc2\xa0\"");
-    EXPECT_EQ(quote("\xc3\xa9t\xc3\xa9"), "\"\xc3\xa9t\xc3\xa9\"");
+    EXPECT_EQ(quote("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x83\x8f"), "\"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x83\x8f\"");
+}
+
+// Every character that would not show as itself is escaped as \u{...}: the
+// ends of each range, and the characters just outside it, which are kept.
+TEST(Quote, EscapesEveryCharacterThatDoesNotShowAsItself) {
+    const std::vector<std::pair<char32_t, char32_t>> hidden = {
+        {0x80, 0x9F},         // C1 controls
+        {0xA0, 0xA0},         // no-break space
+        {0xAD, 0xAD},         // soft hyphen
+        {0x600, 0x605},       // Arabic number signs
+        {0x61C, 0x61C},       // Arabic letter mark
+        {0x6DD, 0x6DD},       {0x70F, 0x70F}, {0x890, 0x891}, {0x8E2, 0x8E2},
+        {0x1680, 0x1680},     // ogham space mark
+        {0x180E, 0x180E},     // Mongolian vowel separator
+        {0x2000, 0x200A},     // spaces
+        {0x200B, 0x200F},     // zero width space, joiners, direction marks
+        {0x2028, 0x2029},     // line and paragraph separators
+        {0x202A, 0x202E},     // direction embeddings and overrides
+        {0x202F, 0x202F},     // narrow no-break space
+        {0x205F, 0x205F},     // medium mathematical space
+        {0x2060, 0x2064},     // word joiner, invisible operators
+        {0x2066, 0x206F},     // direction isolates, deprecated format characters
+        {0x3000, 0x3000},     // ideographic space
+        {0xFDD0, 0xFDEF},     // noncharacters
+        {0xFEFF, 0xFEFF},     // zero width no-break space, byte order mark
+        {0xFFF9, 0xFFFB},     // interlinear annotation
+        {0xFFFE, 0xFFFF},     // noncharacters
+        {0x110BD, 0x110BD},   {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0x1FFFE, 0x1FFFF},   {0x10FFFE, 0x10FFFF},
+        {0xE0001, 0xE0001},   {0xE0020, 0xE007F},  // tags
+    };
+    // The character between two letters, so that a wrong length would show too.
+    const auto framed = [](const std::string& middle) {
+        std::string text = "x";
+        text.append(middle).append("y");
+        return text;
+    };
+    const auto quoted_frame = [&](const std::string& middle) {
+        std::string text = "\"";
+        text.append(framed(middle)).append("\"");
+        return text;
+    };
+    for (const auto& [first, last] : hidden) {
+        for (const char32_t code_point : {first, last}) {
+            std::ostringstream escape;
+            escape << "\\u{" << std::hex << static_cast<unsigned>(code_point) << "}";
+            EXPECT_EQ(quote(framed(utf8(code_point))), quoted_frame(escape.str())) << escape.str();
+        }
+    }
+    const char32_t shown[] = {0xA1,   0xAC,   0xAE,   0x5FF,   0x606,   0x61B,   0x61D,   0x1681, 0x180D,
+                              0x180F, 0x2010, 0x2027, 0x2030,  0x205E,  0x2070,  0x2FFF,  0x3001, 0xFDCF,
+                              0xFDF0, 0xFEFE, 0xFF00, 0xFFF8,  0xFFFC,  0xFFFD,  0x1FFFD, 0x20000, 0xE0080,
+                              0x10FFFD};
+    for (const char32_t code_point : shown) {
+        EXPECT_EQ(quote(framed(utf8(code_point))), quoted_frame(utf8(code_point)))
+            << std::hex << static_cast<unsigned>(code_point);
+    }
 }
 
 TEST(Quote, CutsLongTextAtACharacterBoundary) {
