@@ -151,6 +151,10 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
             }
             EXPECT_EQ(matches(card_line(winning, own)), scanned_count(winning, own))
                 << winning_size << " winning numbers below " << range;
+            // Every winning number looked up once: a number lost or moved
+            // when the lookup changes its method shows here.
+            EXPECT_EQ(matches(card_line(winning, winning)), scanned_count(winning, winning))
+                << winning_size << " winning numbers below " << range << ", looked up themselves";
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -89,7 +90,7 @@ TEST(Faults, AFullDeviceIsAFailedWrite) {
         ASSERT_GE(full, 0);
         const ProgramRun run = run_with_output(program, deck_of(3), full);
         ::close(full);
-        expect_one_diagnostic(run, program, "failed printing to stdout: No space left on device");
+        expect_one_diagnostic(run, program, "line 1: failed printing to stdout: No space left on device");
     }
 }
 
@@ -107,28 +108,67 @@ TEST(Faults, AReaderThatGoesAwayIsAFailedWriteNotASignal) {
         close_fd(output.read_end);
         const ProgramRun run = finish(started);
         EXPECT_EQ(first_line, "input Card 1: 1 2 3 | 3 4 5\n");
-        expect_one_diagnostic(run, program, "failed printing to stdout: Broken pipe");
+        // The echo of some later line is the write that fails; which one
+        // depends on how much the pipe held when the reader left.
+        EXPECT_EQ(run.exit_status, 101);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_TRUE(std::regex_match(run.standard_error, std::regex(program_name(program) +
+                                                                     ": line [1-9][0-9]*: failed printing to stdout: "
+                                                                     "Broken pipe\n")))
+            << run.standard_error;
     }
 }
 
+// Every way of starting with one, two or all three standard streams closed,
+// on a deck that completes and on one that fails: a closed standard input
+// reads as an empty deck, and what goes to a closed stream is discarded
+// without failing the run or changing what the open streams receive.
 TEST(Faults, ClosedStandardStreamsAreOpenedOnTheNullDevice) {
+    struct Deck {
+        std::string input;
+        int exit_status;
+        std::string standard_output;
+        std::string diagnostic;  // after "<program>: "; empty for none
+    };
+    const Deck decks[] = {
+        {"A: 1 | 1\n", 0, echo_lines({"A: 1 | 1"}) + banner(1) + report(1, 1, 1), ""},
+        {"A: 1 | 1\nB: x | 1\n", 101, echo_lines({"A: 1 | 1", "B: x | 1"}),
+         "line 2: winning number 1 \"x\" is not a number (an optional '+' and the digits 0-9 only)"},
+    };
+    const Deck empty_deck{"", 0, banner(0) + report(0, 0, 0), ""};
     for (const std::string& program : programs_under_test()) {
-        // Standard output closed: the run completes, its output discarded.
-        ProgramRun run = run_with_output(program, deck_of(5), -1);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.standard_error, "");
-
-        // Standard error closed on a failing run: the status still tells.
-        const int input_fd = temporary_file_with("A: 1 | 1\nB: x | 1\n");
-        run = run_on(program, input_fd, -1);
-        ::close(input_fd);
-        EXPECT_EQ(run.exit_status, 101);
-        EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1", "B: x | 1"}));
-
-        // Standard input closed: an empty deck.
-        run = run_on(program, -1, -1);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.standard_output, banner(0) + report(0, 0, 0));
+        for (int closed = 1; closed < 8; ++closed) {
+            const bool input_closed = (closed & 1) != 0;
+            const bool output_closed = (closed & 2) != 0;
+            const bool error_closed = (closed & 4) != 0;
+            for (const Deck& deck : decks) {
+                SCOPED_TRACE(program + ": closed" + (input_closed ? " stdin" : "") + (output_closed ? " stdout" : "") +
+                             (error_closed ? " stderr" : "") + ", deck " + ::testing::PrintToString(deck.input));
+                const Deck& expected = input_closed ? empty_deck : deck;
+                const int input_fd = input_closed ? -1 : temporary_file_with(deck.input);
+                Pipe output = output_closed ? Pipe{} : make_pipe();
+                const int error_fd = error_closed ? -1 : temporary_file_with("");
+                const int pid = start_program(program, {input_fd, output.write_end, error_fd});
+                if (input_fd >= 0) ::close(input_fd);
+                close_fd(output.write_end);
+                ProgramRun run;
+                if (!output_closed) run.standard_output = read_all(output.read_end);
+                close_fd(output.read_end);
+                wait_for_child(pid, run);
+                if (!error_closed) {
+                    run.standard_error = file_content(error_fd);
+                    ::close(error_fd);
+                }
+                EXPECT_EQ(run.exit_status, expected.exit_status);
+                if (!output_closed) {
+                    EXPECT_EQ(run.standard_output, expected.standard_output);
+                }
+                if (!error_closed) {
+                    EXPECT_EQ(run.standard_error,
+                              expected.diagnostic.empty() ? "" : program_name(program) + ": " + expected.diagnostic + "\n");
+                }
+            }
+        }
     }
 }
 
@@ -224,7 +264,7 @@ TEST(Faults, ADirectoryOnStandardInputIsAFailedRead) {
         run.standard_error = file_content(error_fd);
         ::close(error_fd);
         EXPECT_EQ(run.standard_output, "");
-        expect_one_diagnostic(run, program, "failed reading stdin: Is a directory");
+        expect_one_diagnostic(run, program, "line 1: failed reading stdin: Is a directory");
     }
 }
 

@@ -16,7 +16,7 @@ struct ProgramCase {
     std::string input;
     std::string standard_output;
     int exit_status;
-    std::string diagnostic;  // what the one line on standard error holds (status 101); empty for none
+    std::string diagnostic;  // the one line on standard error after "<program>: " (status 101); empty for none
 };
 
 std::string repeated(const std::string& piece, int count) {
@@ -63,13 +63,13 @@ std::vector<ProgramCase> cases() {
          "line 2: no ':' in card line \"\""},
         {"a line that is not UTF-8 is not echoed", "A: 1 | 1\nB: \xc3\x28 | 1\nC: 1 | 1\n", echo_lines({"A: 1 | 1"}),
          101, "line 2: invalid UTF-8 at byte 4 of the line (0xc3)"},
-        {"an overlong form is not UTF-8", "\xc0\xba 1 | 1\n", "", 101, "line 1: invalid UTF-8 at byte 1"},
+        {"an overlong form is not UTF-8", "\xc0\xba 1 | 1\n", "", 101, "line 1: invalid UTF-8 at byte 1 of the line (0xc0)"},
         {"a bad number fails after its echo", "A: 1 | 1\nB: 1 | 1 x2\nC: 1 | 1\n",
-         echo_lines({"A: 1 | 1", "B: 1 | 1 x2"}), 101, "line 2: own number 2 \"x2\" is not a number"},
+         echo_lines({"A: 1 | 1", "B: 1 | 1 x2"}), 101, "line 2: own number 2 \"x2\" is not a number (an optional '+' and the digits 0-9 only)"},
         {"no vertical bar", "Card 1: 1 2 3\n", echo_lines({"Card 1: 1 2 3"}), 101,
          "line 1: no '|' after the ':' in card line \"Card 1: 1 2 3\""},
         {"control bytes are escaped in the diagnostic", "A: 1\x1b[31m\n", echo_lines({"A: 1\x1b[31m"}), 101,
-         "no '|' after the ':' in card line \"A: 1\\x1b[31m\""},
+         "line 1: no '|' after the ':' in card line \"A: 1\\x1b[31m\""},
         {"64 matches score 2^63", sixty_four + "\n",
          echo_lines({sixty_four}) + banner(1) + report(1, 9223372036854775808U, 1), 0, ""},
         {"65 matches overflow", "A: 1 | 1\n" + card_with_matches(65) + "\n",

@@ -77,7 +77,8 @@ const std::string white_space[] = {
 
 // Characters that look like space or are invisible, but are not White_Space.
 const std::string not_white_space[] = {
-    "\x1c",         "\x1d",         "\x1e",         "\x1f",         std::string(1, '\0'),
+    "\x08",         "\x0e",         "\x1c",         "\x1d",         "\x1e",         "\x1f",
+    "\x7f",         "!",            std::string(1, '\0'),
     "\xc2\x84",     "\xc2\xa1",     "\xe1\xa0\x8e" /* U+180E */,    "\xe2\x80\x8b" /* U+200B */,
     "\xe2\x80\x8c", "\xe2\x80\xa7", "\xe2\x80\xb0", "\xe2\x81\xa0" /* U+2060 */,
     "\xe3\x80\x81", "\xef\xbb\xbf" /* U+FEFF */,    "\xe1\x9a\x81",
