@@ -151,10 +151,28 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
             }
             EXPECT_EQ(matches(card_line(winning, own)), scanned_count(winning, own))
                 << winning_size << " winning numbers below " << range;
-            // Every winning number looked up once: a number lost or moved
-            // when the lookup changes its method shows here.
-            EXPECT_EQ(matches(card_line(winning, winning)), scanned_count(winning, winning))
-                << winning_size << " winning numbers below " << range << ", looked up themselves";
+
+        }
+    }
+}
+
+// Distinct winning numbers, each looked up once as an own number: every one
+// must be found, wherever it stands when the lookup changes from scanning to
+// sorting (the first, the last scanned, the first sorted). Small numbers
+// among them must not shift the large ones either.
+TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
+    for (const std::size_t large_count : {31, 32, 33, 34, 64, 300}) {
+        for (const bool with_small : {false, true}) {
+            std::vector<std::uint64_t> winning;
+            for (std::size_t i = 0; i < large_count; ++i) {
+                winning.push_back(1000 + 7 * i);
+                if (with_small) winning.push_back(i % 200);
+            }
+            EXPECT_EQ(matches(card_line(winning, winning)), winning.size()) << large_count << " large numbers";
+            // Each own number once, in reverse, so that the order of the own
+            // numbers plays no part.
+            const std::vector<std::uint64_t> reversed(winning.rbegin(), winning.rend());
+            EXPECT_EQ(matches(card_line(winning, reversed)), winning.size()) << large_count << " large numbers";
         }
     }
 }
