@@ -272,19 +272,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto points_failure = failure_of([&] { tally::get_points(match_count); });
         if (points_failure.has_value() != (match_count > 64)) disagree("the points", std::to_string(match_count));
         if (points_failure) return 0;
-        cards.push_back(tally::Card{match_count, 1});
+        tally::append_card(cards, match_count);
         match_counts.push_back(match_count);
     }
 
     const CascadeResult model = model_cascade(match_counts);
+    // The copies of every card, where the cascade gets through, and the total.
+    std::vector<std::uint64_t> copies;
+    const auto cascade_failure =
+        failure_of([&] { tally::distribute_copies(cards, [&](std::uint64_t card_copies) { copies.push_back(card_copies); }); });
+    if (!cascade_failure && copies != model.copies) disagree("the copies", std::to_string(copies.size()) + " cards");
     std::uint64_t total = 0;
-    auto failure = failure_of([&] { tally::distribute_copies(cards); });
-    if (!failure) failure = failure_of([&] { total = tally::total_card_copies(cards); });
+    const auto failure = failure_of([&] { total = tally::total_card_copies(cards); });
     if (failure != model.failure) disagree("the cascade's failure", failure.value_or("none"));
-    if (failure) return 0;
-    for (std::size_t card = 0; card < cards.size(); ++card) {
-        if (cards[card].copies != model.copies[card]) disagree("the copies of card", std::to_string(card + 1));
-    }
-    if (total != model.total) disagree("the total of copies", std::to_string(total));
+    if (!failure && total != model.total) disagree("the total of copies", std::to_string(total));
     return 0;
 }

@@ -145,6 +145,14 @@ std::uint64_t count_matches(std::string_view line) {
     return count_own_matches(winning_numbers, my_numbers);
 }
 
+void grow_card_table(CardTable& table) {
+    // A first block of 1 MiB is mapped, not carved from the heap, so every
+    // later growth is a remapping.
+    const std::size_t capacity = table.capacity == 0 ? std::size_t{1} << 20 : table.capacity * 2;
+    table.cards.reset(resized(table.cards.release(), capacity * sizeof(Card)));
+    table.capacity = capacity;
+}
+
 std::uint64_t get_points(std::uint64_t match_count) {
     if (match_count == 0) return 0;
     return checked_power_of_two(match_count - 1);

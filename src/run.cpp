@@ -47,15 +47,14 @@ int run_tally(std::string_view program_name) {
         write_pieces(output, {"input ", trimmed, "\n"});
         const std::uint64_t match_count = count_matches(trimmed);
         total_points = checked_add(total_points, get_points(match_count));
-        cards.push_back(Card{match_count, 1});
+        append_card(cards, match_count);
         lines_processed = checked_add(lines_processed, std::int32_t{1});
     }
     set_failure_line(0);
     write_pieces(output, {ingest_banner(lines_processed)});
 
-    distribute_copies(cards);
     const std::uint64_t total = total_card_copies(cards);
-    write_pieces(output, {final_report(cards.size(), total_points, total)});
+    write_pieces(output, {final_report(cards.size, total_points, total)});
     return 0;
 }
 

@@ -46,25 +46,11 @@ void prepare_standard_streams() {
     if (null_fd > 2) ::close(null_fd);
 }
 
-void FreeBuffer::operator()(char* buffer) const { std::free(buffer); }
-
-namespace {
-
-// Running out of memory is not one of the run's checked failures: it ends
-// the process the way any other allocation failure does.
-char* resized(char* buffer, std::size_t capacity) {
-    void* const grown = std::realloc(buffer, capacity);
-    if (grown == nullptr) throw std::bad_alloc();
-    return static_cast<char*>(grown);
-}
-
-}  // namespace
-
 LineReader open_line_reader(int fd, std::size_t initial_capacity) {
     LineReader reader;
     reader.fd = fd;
     reader.capacity = initial_capacity;
-    reader.buffer.reset(resized(nullptr, initial_capacity));
+    reader.buffer.reset(resized<char>(nullptr, initial_capacity));
     return reader;
 }
 

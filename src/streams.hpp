@@ -7,16 +7,13 @@
 #include <memory>
 #include <string_view>
 
+#include "memory.hpp"
+
 namespace tally {
 
 // Ignores the broken-pipe signal, so that a reader who goes away shows up as
 // a failed write, and opens any closed standard stream on the null device.
 void prepare_standard_streams();
-
-// Frees a buffer from std::malloc.
-struct FreeBuffer {
-    void operator()(char* buffer) const;
-};
 
 struct LineReader {
     int fd = 0;
