@@ -1,5 +1,6 @@
 // libFuzzer target: a whole deck through the program's line checks, the line
-// evaluation and the copy cascade, each checked against a plain model that
+// evaluation (with both readings, the plain one and the vector one where the
+// processor has it) and the copy cascade, each checked against a plain model that
 // owns its rules: its own UTF-8 decoder, its own list of white space, its own
 // number reading and its own cascade.
 //
@@ -22,6 +23,7 @@
 #include "failure.hpp"
 #include "failure_throw.hpp"
 #include "text.hpp"
+#include "vector_reading.hpp"
 
 namespace {
 
@@ -256,19 +258,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string trimmed = text_of(line, decoded.characters, first, last);
         if (tally::trim(line) != trimmed) disagree("trimming", std::string(line));
 
+        // Both readings, each held to the model, and to each other's diagnostic.
         const Expected expected = model_line(decoded.characters, first, last);
         std::uint64_t match_count = 0;
-        const auto failure = failure_of([&] { match_count = tally::count_matches(trimmed); });
-        if (expected.match_count) {
-            if (failure) disagree("a good line", trimmed + " -> " + *failure);
-            if (match_count != *expected.match_count) disagree("the match count", trimmed);
-        } else {
-            if (!failure || !starts_with(*failure, expected.diagnostic_start) ||
-                !ends_with(*failure, expected.diagnostic_end)) {
+        std::optional<std::string> plain_failure;
+        for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
+            if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
+            const auto failure = failure_of([&] { match_count = tally::count_matches(trimmed, reading); });
+            if (reading == tally::Reading::plain) plain_failure = failure;
+            if (failure != plain_failure) disagree("the two readings' diagnostics", trimmed);
+            if (expected.match_count) {
+                if (failure) disagree("a good line", trimmed + " -> " + *failure);
+                if (match_count != *expected.match_count) disagree("the match count", trimmed);
+            } else if (!failure || !starts_with(*failure, expected.diagnostic_start) ||
+                       !ends_with(*failure, expected.diagnostic_end)) {
                 disagree("a bad line", trimmed + " -> " + failure.value_or("no failure"));
             }
-            return 0;
         }
+        if (!expected.match_count) return 0;
         const auto points_failure = failure_of([&] { tally::get_points(match_count); });
         if (points_failure.has_value() != (match_count > 64)) disagree("the points", std::to_string(match_count));
         if (points_failure) return 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "memory.hpp"
+#include "vector_reading.hpp"
 
 namespace tally {
 
@@ -41,6 +42,10 @@ inline void append_card(CardTable& table, std::uint64_t match_count) {
 // numbers": how many own numbers occur among the winning numbers. A line that
 // is not a card, or holds a piece that is not a number, ends the run.
 std::uint64_t count_matches(std::string_view line);
+
+// The same with the reading given, for holding the two readings to the same
+// results; count_matches(line) uses the active one.
+std::uint64_t count_matches(std::string_view line, Reading reading);
 
 // The points of a card: 0 for no match, else 2 to the power match_count - 1.
 // 65 or more matches overflow and end the run.

@@ -40,11 +40,11 @@ int run_tally(std::string_view program_name) {
         set_failure_line(static_cast<std::uint64_t>(lines_processed) + 1);
         const std::string_view line = read_line(input);
         if (line.empty()) break;
-        require_utf8(line);
+        if (!input.line_is_ascii) require_utf8(line);
         const std::string_view trimmed = trim(line);
         // The echo goes out before the line is evaluated, so a bad line is
         // always visible above its diagnostic.
-        write_pieces(output, {"input ", trimmed, "\n"});
+        write_echo(output, input, line, trimmed);
         const std::uint64_t match_count = count_matches(trimmed);
         total_points = checked_add(total_points, get_points(match_count));
         append_card(cards, match_count);

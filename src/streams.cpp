@@ -12,6 +12,7 @@
 #include <string>
 
 #include "failure.hpp"
+#include "vector_reading.hpp"
 
 namespace tally {
 
@@ -50,23 +51,25 @@ LineReader open_line_reader(int fd, std::size_t initial_capacity) {
     LineReader reader;
     reader.fd = fd;
     reader.capacity = initial_capacity;
-    reader.buffer.reset(resized<char>(nullptr, initial_capacity));
+    reader.buffer.reset(resized<char>(nullptr, initial_capacity + vector_tail_padding));
     return reader;
 }
 
 namespace {
 
 // Makes room after `end` for at least one more read: moves the unreturned
-// bytes to the front, and doubles the buffer when a line fills all of it.
+// bytes to the front, behind the head room, and doubles the buffer when a
+// line fills all of it.
 void make_room(LineReader& reader) {
-    if (reader.begin > 0) {
-        std::memmove(reader.buffer.get(), reader.buffer.get() + reader.begin, reader.end - reader.begin);
-        reader.end -= reader.begin;
-        reader.begin = 0;
+    if (reader.begin > line_head_room) {
+        std::memmove(reader.buffer.get() + line_head_room, reader.buffer.get() + reader.begin,
+                     reader.end - reader.begin);
+        reader.end -= reader.begin - line_head_room;
+        reader.begin = line_head_room;
     }
     if (reader.end < reader.capacity) return;
     const std::size_t capacity = reader.capacity * 2;
-    reader.buffer.reset(resized(reader.buffer.release(), capacity));
+    reader.buffer.reset(resized(reader.buffer.release(), capacity + vector_tail_padding));
     reader.capacity = capacity;
 }
 
@@ -90,10 +93,12 @@ void read_more(LineReader& reader) {
     }
 }
 
-std::string_view take(LineReader& reader, std::size_t length) {
+std::string_view take(LineReader& reader, std::size_t length, bool ascii) {
     const std::string_view line{reader.buffer.get() + reader.begin, length};
     reader.begin += length;
     reader.scanned = 0;
+    reader.scanned_ascii = true;
+    reader.line_is_ascii = ascii;
     return line;
 }
 
@@ -103,10 +108,17 @@ std::string_view read_line(LineReader& reader) {
     while (true) {
         const char* start = reader.buffer.get() + reader.begin;
         const std::size_t available = reader.end - reader.begin;
-        const void* line_feed = std::memchr(start + reader.scanned, '\n', available - reader.scanned);
-        if (line_feed != nullptr) return take(reader, static_cast<const char*>(line_feed) - start + 1);
+        if (active_reading == Reading::vector) {
+            const LineFeedScan scan = find_line_feed_vector(start + reader.scanned, available - reader.scanned);
+            if (scan.found) return take(reader, reader.scanned + scan.offset + 1, reader.scanned_ascii && scan.ascii);
+            reader.scanned_ascii = reader.scanned_ascii && scan.ascii;
+        } else {
+            const void* line_feed = std::memchr(start + reader.scanned, '\n', available - reader.scanned);
+            if (line_feed != nullptr) return take(reader, static_cast<const char*>(line_feed) - start + 1, false);
+            reader.scanned_ascii = false;
+        }
         reader.scanned = available;
-        if (reader.exhausted) return take(reader, available);
+        if (reader.exhausted) return take(reader, available, reader.scanned_ascii);
         read_more(reader);
     }
 }
@@ -164,6 +176,22 @@ void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pi
         gathered += piece.size();
     }
     write_or_fail(writer, {writer.buffer.get(), total});
+}
+
+void write_echo(LineWriter& writer, LineReader& reader, std::string_view line, std::string_view trimmed) {
+    static constexpr std::string_view prefix = "input ";
+    static_assert(prefix.size() <= line_head_room);
+    // Trimmed text that reaches the end of the line (the last line without a
+    // line feed) has no byte of its own after it, and an empty one may point
+    // past its line: those are gathered.
+    if (trimmed.empty() || trimmed.data() + trimmed.size() == line.data() + line.size()) {
+        write_pieces(writer, {prefix, trimmed, "\n"});
+        return;
+    }
+    char* const echo = reader.buffer.get() + (trimmed.data() - reader.buffer.get()) - prefix.size();
+    std::memcpy(echo, prefix.data(), prefix.size());
+    echo[prefix.size() + trimmed.size()] = '\n';
+    write_or_fail(writer, {echo, prefix.size() + trimmed.size() + 1});
 }
 
 }  // namespace tally

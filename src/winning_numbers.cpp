@@ -54,10 +54,6 @@ void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t num
     winning_numbers.sorted.push_back(number);
 }
 
-void finish_winning_numbers(WinningNumbers& winning_numbers) {
-    sort_numbers(winning_numbers.sorted);
-}
-
 void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
     if (!winning_numbers.sorted.empty()) {
         if (my_numbers.deferred.empty()) my_numbers.deferred.reserve(most_large_numbers(my_numbers.part_length));

@@ -11,8 +11,9 @@
 namespace tally {
 
 // Numbers below this are kept as bits: a typical card's numbers all are, and
-// a bit test is the cheapest lookup there is.
-inline constexpr std::uint64_t small_number_limit = 256;
+// a bit test is the cheapest lookup there is. Every number of up to three
+// digits is one.
+inline constexpr std::uint64_t small_number_limit = 1024;
 
 // Up to this many larger winning numbers are kept in input order and scanned
 // from the start for every own number, the fastest lookup for short lists.
@@ -20,9 +21,9 @@ inline constexpr std::uint64_t small_number_limit = 256;
 inline constexpr std::size_t winning_scan_limit = 32;
 
 // The most numbers of `small_number_limit` or more that a part of `length`
-// bytes can hold: each has three digits or more, and all but the last are
+// bytes can hold: each has four digits or more, and all but the last are
 // followed by a space.
-inline std::size_t most_large_numbers(std::size_t length) { return length / 4 + 1; }
+inline std::size_t most_large_numbers(std::size_t length) { return length / 5 + 1; }
 
 struct WinningNumbers {
     std::size_t part_length = 0;  // of the winning part, to size `sorted` once
@@ -45,7 +46,9 @@ void sort_numbers(std::vector<std::uint64_t>& numbers);
 void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number);
 
 // Called once all winning numbers are added, before the first own number.
-void finish_winning_numbers(WinningNumbers& winning_numbers);
+inline void finish_winning_numbers(WinningNumbers& winning_numbers) {
+    if (!winning_numbers.sorted.empty()) sort_numbers(winning_numbers.sorted);
+}
 
 void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number);
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "card.hpp"
 #include "failure_throw.hpp"
+#include "vector_reading.hpp"
 #include "winning_numbers.hpp"
 
 namespace tally {
@@ -14,7 +16,32 @@ namespace {
 
 using testing::failure_of;
 
-std::uint64_t matches(const std::string& line) { return count_matches(line); }
+// The readings this build and processor can run: the plain one always, the
+// vector one where it is available.
+std::vector<Reading> readings() {
+    if (vector_reading_available()) return {Reading::plain, Reading::vector};
+    return {Reading::plain};
+}
+
+const char* name_of(Reading reading) { return reading == Reading::plain ? "plain" : "vector"; }
+
+// The match count of `line`, which every reading must give alike.
+std::uint64_t matches(const std::string& line) {
+    const std::uint64_t plain = count_matches(line, Reading::plain);
+    for (const Reading reading : readings()) {
+        EXPECT_EQ(count_matches(line, reading), plain) << name_of(reading) << " reading of " << line;
+    }
+    return plain;
+}
+
+// The diagnostic that `line` ends the run with, which every reading must give alike.
+std::optional<std::string> failure_of_line(const std::string& line) {
+    const auto plain = failure_of([&] { count_matches(line, Reading::plain); });
+    for (const Reading reading : readings()) {
+        EXPECT_EQ(failure_of([&] { count_matches(line, reading); }), plain) << name_of(reading) << " reading of " << line;
+    }
+    return plain;
+}
 
 struct MatchCase {
     const char* line;
@@ -79,9 +106,55 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: x | 99999999999999999999", "winning number 1 \"x\" is not a number"},
     };
     for (const FailureCase& c : cases) {
-        const auto failure = failure_of([&] { matches(c.line); });
+        const auto failure = failure_of_line(c.line);
         ASSERT_TRUE(failure.has_value()) << c.line;
         EXPECT_NE(failure->find(c.diagnostic), std::string::npos) << *failure;
+    }
+}
+
+// The places where reading a line in blocks could go wrong, each at every
+// offset against the block edges: the line is shifted by 0 to 70 bytes of
+// label, and both readings must give the count (or the failure) that the
+// plain reading gives, and the count worked out here.
+TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
+    struct Place {
+        const char* name;
+        std::string data;  // after the colon
+        std::optional<std::uint64_t> match_count;  // nothing: a failure, the same for both readings
+    };
+    const std::string wide_winning = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30";
+    const std::string many_spaces(300, ' ');
+    const Place places[] = {
+        {"one and two digits", " 5 12 40 | 12 9 5 5 77", 3},
+        {"three digits", " 123 456 789 | 789 123 12 456 999", 3},
+        {"three digits after one", " 1 123 | 123 1 23", 2},
+        {"leading zeros", " 007 08 | 7 8 008 0", 3},
+        {"a number of four digits", " 1234 5 | 1234 5", 2},
+        {"a number of twenty digits", " 18446744073709551615 | 18446744073709551615 1", 1},
+        {"no spaces around the bar", " 1 2|2 1", 2},
+        {"the bar more than 256 bytes after the colon", many_spaces + "1 2 3" + many_spaces + "| 3 2", 2},
+        {"own part far after the bar", " 42 |" + many_spaces + "42 42" + many_spaces + "1", 2},
+        {"a part that falls back midway: a plus", wide_winning + " +31 | 31 30 1", 3},
+        {"a part that falls back midway: a tab", " 1 | 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\t1", 1},
+        {"a part that falls back midway: multibyte space", wide_winning + "\xe3\x80\x80" "99 | 99 1", 2},
+        {"white space only around the numbers", "   |   ", 0},
+        {"empty parts", "|", 0},
+        {"a bad piece late in the winning part", wide_winning + " 3x | 1", std::nullopt},
+        {"a bad piece late in the own part", " 1 |" + wide_winning + " 5x", std::nullopt},
+        {"bad pieces in both parts", " 1 x | y", std::nullopt},
+        {"a number too large late in a part", wide_winning + " 18446744073709551616 | 1", std::nullopt},
+        {"wide parts", wide_winning + " |" + wide_winning + wide_winning, 60},
+    };
+    for (const Place& place : places) {
+        for (std::size_t shift = 0; shift <= 70; ++shift) {
+            const std::string line = std::string(shift, 'L') + ":" + place.data;
+            SCOPED_TRACE(std::string(place.name) + ", shifted by " + std::to_string(shift));
+            if (place.match_count) {
+                EXPECT_EQ(matches(line), *place.match_count);
+            } else {
+                EXPECT_TRUE(failure_of_line(line).has_value());
+            }
+        }
     }
 }
 
@@ -137,7 +210,7 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
 TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
     RandomNumbers next{12345};
     for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
-        for (const std::uint64_t range : {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{1} << 40}) {
+        for (const std::uint64_t range : {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{3000}, std::uint64_t{1} << 40}) {
             std::vector<std::uint64_t> winning;
             std::vector<std::uint64_t> own;
             for (std::size_t i = 0; i < winning_size; ++i) winning.push_back(next() % range);

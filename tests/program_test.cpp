@@ -53,6 +53,9 @@ std::vector<ProgramCase> cases() {
         {"carriage returns and outer spaces are trimmed, inner runs kept",
          " \tA:  1   2 |  2 \t\r\nB: 1 | 2\xc2\xa0\r\n",
          echo_lines({"A:  1   2 |  2", "B: 1 | 2"}) + banner(2) + report(2, 1, 3), 0, ""},
+        {"echoes lines with white space of every kind around them",
+         "\t A: 1 | 1 \r\nB: 2 | 2\xe3\x80\x80\n\xc2\xa0" "C: 3 | 3\xe2\x80\xa9\r\n\xe2\x80\x83" "D: 4 | 4  ",
+         echo_lines({"A: 1 | 1", "B: 2 | 2", "C: 3 | 3", "D: 4 | 4"}) + banner(4) + report(4, 4, 10), 0, ""},
         {"labels are not looked at", "Card 9: 1 | 1\nCard 9: 1 | 1\n: 1 | 1\n" + std::string("\0x\0: 1 | 2\n", 11),
          echo_lines({"Card 9: 1 | 1", "Card 9: 1 | 1", ": 1 | 1", std::string("\0x\0: 1 | 2", 10)}) + banner(4) +
              report(4, 3, 10),

@@ -1,0 +1,52 @@
+// The reading of the input with AVX2, on processors that have it, beside the
+// plain reading that every machine runs and that the vector code is held to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "winning_numbers.hpp"
+
+namespace tally {
+
+enum class Reading { plain, vector };
+
+// Whether this build and this processor can run the vector code.
+bool vector_reading_available();
+
+// The reading a run uses: the vector code where it is available. The tests
+// and the fuzzer switch between the two to hold them to the same results.
+extern Reading active_reading;
+
+// Chooses `reading`, or the plain one where the vector code is not available.
+void choose_reading(Reading reading);
+
+// The bytes that must be readable past the data given to find_line_feed_vector.
+inline constexpr std::size_t vector_tail_padding = 32;
+
+struct LineFeedScan {
+    std::size_t offset = 0;  // of the line feed, or the size when there is none
+    bool found = false;
+    bool ascii = false;  // every byte up to the line feed (or the end) is below 0x80
+};
+
+// The first line feed among the `size` bytes at `data`, after which at least
+// `vector_tail_padding` more bytes are readable.
+LineFeedScan find_line_feed_vector(const char* data, std::size_t size);
+
+// The offset of the first `byte` of `text` at or after `from`, or npos.
+std::size_t find_byte_vector(std::string_view text, std::size_t from, char byte);
+
+// The numbers of the part of `line` from `from` to `to` added to the winning
+// numbers, or false, having added some or none, if the part holds anything but
+// spaces and numbers of one to three digits: the plain reading takes it then.
+bool add_winning_numbers_vector(std::string_view line, std::size_t from, std::size_t to,
+                                WinningNumbers& winning_numbers);
+
+// How many numbers of the part are winning numbers, or nothing if the part
+// holds anything but spaces and numbers of one to three digits.
+bool count_own_matches_vector(std::string_view line, std::size_t from, std::size_t to,
+                              const WinningNumbers& winning_numbers, std::uint64_t& match_count);
+
+}  // namespace tally

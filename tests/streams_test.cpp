@@ -1,0 +1,83 @@
+// The line reader: lines as they are in the input, across its buffer's
+// growth and moves, and what it says about a line being ASCII.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "streams.hpp"
+#include "vector_reading.hpp"
+
+namespace tally {
+namespace {
+
+// A file that is gone once closed, holding `content`, open at its start.
+int file_with(const std::string& content) {
+    char path[] = "/tmp/tally-reader-XXXXXX";
+    const int fd = ::mkstemp(path);
+    EXPECT_GE(fd, 0);
+    ::unlink(path);
+    EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+bool all_ascii(const std::string& text) {
+    for (const char byte : text) {
+        if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    }
+    return true;
+}
+
+std::vector<Reading> readings() {
+    if (vector_reading_available()) return {Reading::plain, Reading::vector};
+    return {Reading::plain};
+}
+
+// Lines of every length from 0 to 100, each once all ASCII and once with a
+// byte of 0xC3 (and 0xA9 after it) at each offset, so that the high byte falls
+// at every place against the 32-byte blocks; the next line begins right
+// after each line feed, in the same block.
+TEST(LineReader, GivesEveryLineAndKnowsWhichAreAscii) {
+    std::vector<std::string> lines;
+    for (std::size_t length = 0; length <= 100; ++length) {
+        lines.push_back(std::string(length, 'a') + "\n");
+        for (std::size_t offset = 0; offset + 1 < length; offset += 7) {
+            std::string line(length, 'b');
+            line[offset] = '\xc3';
+            line[offset + 1] = '\xa9';
+            lines.push_back(line + "\n");
+        }
+    }
+    lines.push_back("\xc3\xa9 no line feed at the end");
+    std::string content;
+    for (const std::string& line : lines) content += line;
+
+    for (const Reading reading : readings()) {
+        choose_reading(reading);
+        // A small buffer, so that it moves its lines to the front and grows.
+        for (const std::size_t capacity : {std::size_t{64}, std::size_t{1} << 20}) {
+            const int fd = file_with(content);
+            LineReader reader = open_line_reader(fd, capacity);
+            for (const std::string& expected : lines) {
+                const std::string_view line = read_line(reader);
+                ASSERT_EQ(line, expected) << capacity;
+                if (reading == Reading::vector) {
+                    EXPECT_EQ(reader.line_is_ascii, all_ascii(expected)) << testing::PrintToString(expected);
+                } else if (reader.line_is_ascii) {
+                    EXPECT_TRUE(all_ascii(expected)) << testing::PrintToString(expected);
+                }
+            }
+            EXPECT_EQ(read_line(reader), "");
+            ::close(fd);
+        }
+    }
+    choose_reading(Reading::vector);
+}
+
+}  // namespace
+}  // namespace tally
