@@ -119,46 +119,33 @@ std::uint64_t count_matches(std::string_view line) { return count_matches(line, 
 
 std::uint64_t count_matches(std::string_view line, Reading reading) {
     const bool vector = reading == Reading::vector;
-    const auto find = [&](char separator, std::size_t from) {
-        return vector ? find_byte_vector(line, from, separator) : line.find(separator, from);
-    };
     // The label, up to the first ':', is not looked at: cards are known by
-    // their position in the deck. The text after the colon is split at its
-    // first '|'; the white space around it would be dropped with the empty
-    // pieces, so it is not trimmed first.
-    const std::size_t colon = find(':', 0);
+    // their position in the deck.
+    const std::size_t colon = vector ? find_byte_vector(line, 0, ':') : line.find(':');
     if (colon == std::string_view::npos) fail("no ':' in card line " + quote(line));
-    const std::size_t bar = find('|', colon + 1);
-    if (bar == std::string_view::npos) fail("no '|' after the ':' in card line " + quote(line));
-    // The label and the rest; the winning part and the own part.
+    std::uint64_t match_count = 0;
+    if (vector && count_matches_vector(line, colon + 1, match_count)) return match_count;
+
+    // The text after the colon is split at its first '|'; the white space
+    // around it would be dropped with the empty pieces, so it is not trimmed
+    // first.
     const std::pair<std::string_view, std::string_view> card_strings{line.substr(0, colon), line.substr(colon + 1)};
-    const std::pair<std::string_view, std::string_view> card_data_string{
-        card_strings.second.substr(0, bar - colon - 1), line.substr(bar + 1)};
-    const std::string_view winning_part = card_data_string.first;
-    const std::string_view own_part = card_data_string.second;
-    const std::size_t winning_from = colon + 1;
-    const std::size_t own_from = bar + 1;
+    const std::size_t bar = card_strings.second.find('|');
+    if (bar == std::string_view::npos) fail("no '|' after the ':' in card line " + quote(line));
+    const std::pair<std::string_view, std::string_view> card_data_string{card_strings.second.substr(0, bar),
+                                                                         card_strings.second.substr(bar + 1)};
 
     // The winning part is read whole before the own part is looked at, so a
-    // bad winning number is the one reported when both parts hold one. A part
-    // that the vector code gives up is read again from its start.
+    // bad winning number is the one reported when both parts hold one.
     WinningNumbers winning_numbers;
-    if (!vector || !add_winning_numbers_vector(line, winning_from, winning_from + winning_part.size(), winning_numbers)) {
-        winning_numbers = WinningNumbers{};
-        winning_numbers.part_length = winning_part.size();
-        for_each_number(winning_part, NumberList::winning,
-                        [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
-    }
+    winning_numbers.part_length = card_data_string.first.size();
+    for_each_number(card_data_string.first, NumberList::winning,
+                    [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
     finish_winning_numbers(winning_numbers);
-
     // An own number is counted every time it occurs, a winning number once.
-    std::uint64_t match_count = 0;
-    if (vector && count_own_matches_vector(line, own_from, own_from + own_part.size(), winning_numbers, match_count)) {
-        return match_count;
-    }
     MyNumbers my_numbers;
-    my_numbers.part_length = own_part.size();
-    for_each_number(own_part, NumberList::own,
+    my_numbers.part_length = card_data_string.second.size();
+    for_each_number(card_data_string.second, NumberList::own,
                     [&](std::uint64_t number) { add_own_number(winning_numbers, my_numbers, number); });
     return count_own_matches(winning_numbers, my_numbers);
 }

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "winning_numbers.hpp"
-
 namespace tally {
 
 enum class Reading { plain, vector };
@@ -38,15 +36,11 @@ LineFeedScan find_line_feed_vector(const char* data, std::size_t size);
 // The offset of the first `byte` of `text` at or after `from`, or npos.
 std::size_t find_byte_vector(std::string_view text, std::size_t from, char byte);
 
-// The numbers of the part of `line` from `from` to `to` added to the winning
-// numbers, or false, having added some or none, if the part holds anything but
-// spaces and numbers of one to three digits: the plain reading takes it then.
-bool add_winning_numbers_vector(std::string_view line, std::size_t from, std::size_t to,
-                                WinningNumbers& winning_numbers);
-
-// How many numbers of the part are winning numbers, or nothing if the part
-// holds anything but spaces and numbers of one to three digits.
-bool count_own_matches_vector(std::string_view line, std::size_t from, std::size_t to,
-                              const WinningNumbers& winning_numbers, std::uint64_t& match_count);
+// The match count of a card line whose label ends just before `from`: the
+// winning numbers up to the first '|' after it, the own numbers after that.
+// False, with nothing reported, if the line holds anything but spaces and
+// numbers of one to three digits there, or no '|': the plain reading reads it
+// then, and reports what is wrong exactly as it always does.
+bool count_matches_vector(std::string_view line, std::size_t from, std::uint64_t& match_count);
 
 }  // namespace tally
