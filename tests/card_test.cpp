@@ -113,9 +113,10 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
 }
 
 // The places where reading a line in blocks could go wrong, each at every
-// offset against the block edges: the line is shifted by 0 to 70 bytes of
-// label, and both readings must give the count (or the failure) that the
-// plain reading gives, and the count worked out here.
+// offset against the block edges: spaces after the colon move the numbers
+// against the windows that start there, and labels of several lengths move
+// the end of the line. Both readings must give the count (or the failure)
+// that the plain reading gives, and the count worked out here.
 TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     struct Place {
         const char* name;
@@ -124,6 +125,8 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     };
     const std::string wide_winning = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30";
     const std::string many_spaces(300, ' ');
+    std::string three_digits_wide;
+    for (int number = 100; number <= 160; ++number) three_digits_wide += " " + std::to_string(number);
     const Place places[] = {
         {"one and two digits", " 5 12 40 | 12 9 5 5 77", 3},
         {"three digits", " 123 456 789 | 789 123 12 456 999", 3},
@@ -144,15 +147,19 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         {"bad pieces in both parts", " 1 x | y", std::nullopt},
         {"a number too large late in a part", wide_winning + " 18446744073709551616 | 1", std::nullopt},
         {"wide parts", wide_winning + " |" + wide_winning + wide_winning, 60},
+        {"wide parts of three digits", three_digits_wide + " |" + three_digits_wide + " 99", 61},
     };
     for (const Place& place : places) {
-        for (std::size_t shift = 0; shift <= 70; ++shift) {
-            const std::string line = std::string(shift, 'L') + ":" + place.data;
-            SCOPED_TRACE(std::string(place.name) + ", shifted by " + std::to_string(shift));
-            if (place.match_count) {
-                EXPECT_EQ(matches(line), *place.match_count);
-            } else {
-                EXPECT_TRUE(failure_of_line(line).has_value());
+        for (const std::size_t label : {0, 1, 2, 31, 63}) {
+            for (std::size_t shift = 0; shift <= 70; ++shift) {
+                const std::string line = std::string(label, 'L') + ":" + std::string(shift, ' ') + place.data;
+                SCOPED_TRACE(std::string(place.name) + ", label " + std::to_string(label) + ", shifted by " +
+                             std::to_string(shift));
+                if (place.match_count) {
+                    EXPECT_EQ(matches(line), *place.match_count);
+                } else {
+                    EXPECT_TRUE(failure_of_line(line).has_value());
+                }
             }
         }
     }
