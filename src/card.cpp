@@ -115,8 +115,6 @@ void for_each_number(std::string_view part, NumberList list, Take take) {
 
 }  // namespace
 
-std::uint64_t count_matches(std::string_view line) { return count_matches(line, active_reading); }
-
 std::uint64_t count_matches(std::string_view line, Reading reading) {
     const bool vector = reading == Reading::vector;
     // The label, up to the first ':', is not looked at: cards are known by

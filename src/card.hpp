@@ -41,11 +41,10 @@ inline void append_card(CardTable& table, std::uint64_t match_count) {
 // The match count of one trimmed card line "label: winning numbers | own
 // numbers": how many own numbers occur among the winning numbers. A line that
 // is not a card, or holds a piece that is not a number, ends the run.
-std::uint64_t count_matches(std::string_view line);
-
-// The same with the reading given, for holding the two readings to the same
-// results; count_matches(line) uses the active one.
+// It reads with `reading`, or with the active reading: the two give the same
+// results and end the run alike.
 std::uint64_t count_matches(std::string_view line, Reading reading);
+inline std::uint64_t count_matches(std::string_view line) { return count_matches(line, active_reading); }
 
 // The points of a card: 0 for no match, else 2 to the power match_count - 1.
 // 65 or more matches overflow and end the run.

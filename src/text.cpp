@@ -121,22 +121,7 @@ std::size_t whitespace_length_before(std::string_view text, std::size_t end) {
     return 0;
 }
 
-namespace {
-
-bool is_ascii_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-
-}  // namespace
-
-std::string_view trim(std::string_view text) {
-    // Most lines start with a character that is not white space and end with
-    // one, then a line feed.
-    if (text.size() >= 2 && text.back() == '\n') {
-        const auto first = static_cast<unsigned char>(text.front());
-        const auto last = static_cast<unsigned char>(text[text.size() - 2]);
-        if (first < 0x80 && !is_ascii_space(first) && last < 0x80 && !is_ascii_space(last)) {
-            return text.substr(0, text.size() - 1);
-        }
-    }
+std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t length = whitespace_length_at(text, begin);

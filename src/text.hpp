@@ -34,8 +34,22 @@ inline std::size_t whitespace_length_at(std::string_view text, std::size_t pos) 
 // The length of the White_Space character that ends exactly at `end`, or 0.
 std::size_t whitespace_length_before(std::string_view text, std::size_t end);
 
+std::string_view trim_white_space(std::string_view text);
+
 // `text` without its leading and trailing White_Space characters.
-std::string_view trim(std::string_view text);
+inline std::string_view trim(std::string_view text) {
+    // Most lines start with a character that is not white space and end with
+    // one, then a line feed.
+    const auto is_ascii_space = [](unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); };
+    if (text.size() >= 2 && text.back() == '\n') {
+        const auto first = static_cast<unsigned char>(text.front());
+        const auto last = static_cast<unsigned char>(text[text.size() - 2]);
+        if (first < 0x80 && !is_ascii_space(first) && last < 0x80 && !is_ascii_space(last)) {
+            return text.substr(0, text.size() - 1);
+        }
+    }
+    return trim_white_space(text);
+}
 
 // A byte as two lower-case hexadecimal digits: "1b" for 0x1b.
 std::string hex_digits(unsigned char byte);

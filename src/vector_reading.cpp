@@ -23,7 +23,8 @@
 //     once; a number of three digits adds a hundred times the third digit
 //     back.
 // The numbers are all below 1000, so the winning numbers go into a set of
-// 1024 bits, one by one. An own number is one bit test; a window whose own
+// 1024 bits, one by one; those below 128 by OR-ing a row of a table that
+// holds each number's bit alone, in a vector register. An own number is one bit test; a window whose own
 // numbers all have at most two digits looks all of them up at once, with byte
 // shuffles into the set's first 128 bits. The winning numbers of a window
 // are all in the set before its own numbers are looked up.
@@ -141,6 +142,24 @@ TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool d
 // The set of winning numbers: all of them are below 1000.
 using NumberSet = std::array<std::uint64_t, 16>;
 
+// For every number below 128, the 16 bytes of a set of those numbers that
+// holds it alone.
+struct OneHotRows {
+    alignas(16) std::uint8_t rows[128][16];
+};
+
+constexpr OneHotRows make_one_hot_rows() {
+    OneHotRows table{};
+    for (unsigned number = 0; number < 128; ++number) table.rows[number][number / 8] = std::uint8_t(1U << (number % 8));
+    return table;
+}
+
+constexpr OneHotRows one_hot = make_one_hot_rows();
+
+TALLY_AVX2 inline __m128i one_hot_row(unsigned number) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(one_hot.rows[number]));
+}
+
 // Hands the value of every number at `ends` in the window at `at` to `take`.
 template <typename Take>
 TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, const char* at, Take take) {
@@ -180,7 +199,16 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 // least 65 bytes long and `from` at least 1 (it follows the ':'), so every
 // window and the byte before it lie in the line.
 TALLY_AVX2 bool read_numbers(const char* line, std::size_t size, std::size_t from, std::uint64_t& match_count) {
-    NumberSet winning{};
+    // Winning numbers of up to two digits go into `low`, the first 128 bits
+    // of the set, others into the set itself.
+    NumberSet winning;
+    for (std::size_t word = 0; word < winning.size(); word += 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(winning.data() + word), _mm256_setzero_si256());
+    }
+    __m128i low = _mm_setzero_si128();
+    const auto low_bits = [&] {
+        return _mm_or_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(winning.data())));
+    };
     bool in_own_part = false;
     std::uint64_t matches = 0;
     Window window;
@@ -205,18 +233,21 @@ TALLY_AVX2 bool read_numbers(const char* line, std::size_t size, std::size_t fro
             winning_ends = window.ends;
             own_ends = 0;
         }
-        if (winning_ends != 0) {
+        if ((winning_ends & window.hundreds) != 0) {
             take_numbers(window, winning_ends, line + at,
                          [&](unsigned number) { winning[number / 64] |= std::uint64_t{1} << (number % 64); });
+        } else if (winning_ends != 0) {
+            take_numbers(window, winning_ends, line + at,
+                         [&](unsigned number) { low = _mm_or_si128(low, one_hot_row(number)); });
         }
         if (own_ends == 0) continue;
         if ((own_ends & window.hundreds) == 0) {
-            const __m256i low_bits =
-                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(winning.data())));
-            matches += count_two_digit_matches(window.values[0], static_cast<std::uint32_t>(own_ends), low_bits);
-            matches += count_two_digit_matches(window.values[1], static_cast<std::uint32_t>(own_ends >> 32), low_bits);
+            const __m256i both_lanes = _mm256_broadcastsi128_si256(low_bits());
+            matches += count_two_digit_matches(window.values[0], static_cast<std::uint32_t>(own_ends), both_lanes);
+            matches += count_two_digit_matches(window.values[1], static_cast<std::uint32_t>(own_ends >> 32), both_lanes);
             continue;
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(winning.data()), low_bits());
         take_numbers(window, own_ends, line + at,
                      [&](unsigned number) { matches += (winning[number / 64] >> (number % 64)) & 1; });
     }
@@ -264,13 +295,23 @@ TALLY_AVX2 std::size_t find_byte_vector(std::string_view text, std::size_t from,
     return text.find(byte, from);
 }
 
-TALLY_AVX2 bool count_matches_vector(std::string_view line, std::size_t from, std::uint64_t& match_count) {
-    if (line.size() >= 65) return read_numbers(line.data(), line.size(), from, match_count);
-    // A shorter line is copied into spaces, which end numbers as its end does.
+namespace {
+
+// A line shorter than a window, copied into spaces, which end numbers as its
+// end does. Out of line, so that the common path keeps a small frame.
+__attribute__((noinline)) TALLY_AVX2 bool read_short_line(std::string_view line, std::size_t from,
+                                                         std::uint64_t& match_count) {
     char copy[128];
     std::memset(copy, ' ', sizeof copy);
     std::memcpy(copy, line.data(), line.size());
     return read_numbers(copy, sizeof copy, from, match_count);
+}
+
+}  // namespace
+
+TALLY_AVX2 bool count_matches_vector(std::string_view line, std::size_t from, std::uint64_t& match_count) {
+    if (line.size() >= 65) return read_numbers(line.data(), line.size(), from, match_count);
+    return read_short_line(line, from, match_count);
 }
 
 #else
