@@ -5,6 +5,11 @@
 //                                               one line, NUMBERS on each side
 //   generate_deck cascade CARDS                 blocks of 40 cards, each card
 //                                               winning every later card of its block
+//   generate_deck shape CARDS KIND              like typical, 10 and 25 numbers, with
+//                                               numbers or separators of another kind:
+//                                               three-digit, quarter-three-digit,
+//                                               twenty-digit, plus-signs, tabs,
+//                                               no-break-spaces
 //
 // The same arguments always give the same deck.
 #include <unistd.h>
@@ -74,6 +79,35 @@ void typical(long cards, int winning_count, int own_count) {
     }
 }
 
+// A number of the kind of deck `kind` asks for.
+std::uint64_t shaped_number(const std::string& kind) {
+    if (kind == "three-digit") return 100 + next_random() % 900;
+    if (kind == "quarter-three-digit") return next_random() % 4 == 0 ? 100 + next_random() % 900 : 1 + next_random() % 99;
+    if (kind == "twenty-digit") return 10000000000000000000ULL + next_random() % 8000000000000000000ULL;
+    return 1 + next_random() % 99;
+}
+
+void shaped(long cards, const std::string& kind) {
+    const std::string separator = kind == "tabs" ? "\t" : kind == "no-break-spaces" ? "\xc2\xa0" : " ";
+    const std::string sign = kind == "plus-signs" ? "+" : "";
+    for (long card = 1; card <= cards; ++card) {
+        std::string line = "Card " + std::to_string(card) + ":";
+        std::uint64_t winning[10];
+        for (std::uint64_t& number : winning) {
+            number = shaped_number(kind);
+            line.append(separator).append(sign).append(std::to_string(number));
+        }
+        line += " |";
+        const int matches = card % 32 >= 28 ? 0 : static_cast<int>(next_random() % 5);
+        for (int i = 0; i < 25; ++i) {
+            std::uint64_t number = winning[next_random() % 10];
+            while (i >= matches && contains(winning, 10, number)) number = shaped_number(kind);
+            line.append(separator).append(sign).append(std::to_string(number));
+        }
+        put(line + "\n");
+    }
+}
+
 void wide(long numbers, const std::string& kind) {
     // The winning numbers are large and mostly distinct. "all-match" repeats
     // them as the own numbers (a match count that large overflows the points,
@@ -129,10 +163,12 @@ int main(int argc, char** argv) {
         typical(std::atol(argv[2]), argc > 3 ? std::atoi(argv[3]) : 10, argc > 4 ? std::atoi(argv[4]) : 25);
     } else if (mode == "wide" && argc >= 3) {
         wide(std::atol(argv[2]), argc > 3 ? argv[3] : "distinct");
+    } else if (mode == "shape" && argc >= 4) {
+        shaped(std::atol(argv[2]), argv[3]);
     } else if (mode == "cascade" && argc >= 3) {
         cascade(std::atol(argv[2]));
     } else {
-        std::fprintf(stderr, "usage: generate_deck typical|wide|cascade COUNT [...]\n");
+        std::fprintf(stderr, "usage: generate_deck typical|wide|cascade|shape COUNT [...]\n");
         return 2;
     }
     flush_output();

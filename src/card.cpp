@@ -1,5 +1,6 @@
 #include "card.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -30,84 +31,51 @@ unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsi
 
 bool is_digit(char character) { return digit_value(character) <= 9; }
 
+// Whether the piece that reached `pos` ends there: at the end of the part or
+// at white space.
 bool ends_piece(std::string_view part, std::size_t pos) {
-    return pos == part.size() || whitespace_length_at(part, pos) != 0;
-}
-
-// The value of the piece that starts at `pos`, which is left at its end. A
-// piece is an optional '+' and one or more ASCII digits whose value fits in
-// 64 bits; any other piece ends the run.
-std::uint64_t parse_piece(std::string_view part, std::size_t& pos, NumberList list, std::uint64_t position) {
-    const std::size_t start = pos;
-    if (part[pos] == '+') ++pos;
-    const std::size_t digits = pos;
-    std::uint64_t value = 0;
-    bool too_large = false;
-    for (; pos < part.size() && is_digit(part[pos]); ++pos) {
-        too_large |= __builtin_mul_overflow(value, 10U, &value);
-        too_large |= __builtin_add_overflow(value, digit_value(part[pos]), &value);
-    }
-    if (pos == digits || !ends_piece(part, pos)) {
-        // Continuation bytes never start a space, so stepping bytewise
-        // finds the end of the piece.
-        while (!ends_piece(part, pos)) ++pos;
-        fail_on_piece(list, position, part.substr(start, pos - start),
-                      "is not a number (an optional '+' and the digits 0-9 only)");
-    }
-    if (too_large) {
-        fail_on_piece(list, position, part.substr(start, pos - start),
-                      "is out of range (the largest number is 18446744073709551615)");
-    }
-    return value;
+    return pos == part.size() || part[pos] == ' ' || whitespace_length_at(part, pos) != 0;
 }
 
 // Cuts `part` at runs of whitespace and hands the value of every piece, left
-// to right, to `take`.
+// to right, to `take`. A piece is an optional '+' and one or more ASCII
+// digits whose value fits in 64 bits; any other piece ends the run.
 template <typename Take>
 void for_each_number(std::string_view part, NumberList list, Take take) {
-    const char* const begin = part.data();
-    const char* const end = begin + part.size();
     std::uint64_t position = 0;
-    const char* next = begin;
-    while (next < end) {
-        if (*next == ' ') {
-            ++next;
+    std::size_t pos = 0;
+    while (pos < part.size()) {
+        if (part[pos] == ' ') {
+            ++pos;
             continue;
         }
-        // Nearly every piece is one or two digits and a space: read those
-        // without a loop, so that the length of the piece costs no branch.
-        if (end - next >= 3) {
-            const unsigned first = digit_value(next[0]);
-            const unsigned second = digit_value(next[1]);
-            const bool two_digits = second <= 9;
-            const std::ptrdiff_t length = two_digits ? 2 : 1;
-            if (first <= 9 && next[length] == ' ') {
-                ++position;
-                take(two_digits ? first * 10 + second : first);
-                next += length + 1;
-                continue;
-            }
-        }
-        // Other pieces of a few digits and a space are read without the
-        // checks, which nineteen digits can never need.
-        const char* const start = next;
-        const char* const unchecked_end = end - start > 19 ? start + 19 : end;
-        std::uint64_t value = 0;
-        for (unsigned digit = 0; next < unchecked_end && (digit = digit_value(*next)) <= 9; ++next) {
-            value = value * 10 + digit;
-        }
-        if (next == start) {
-            if (const std::size_t space = whitespace_length_at(part, static_cast<std::size_t>(start - begin))) {
-                next += space;
-                continue;
-            }
+        if (const std::size_t space = whitespace_length_at(part, pos)) {
+            pos += space;
+            continue;
         }
         ++position;
-        if (next == start || (next < end && *next != ' ')) {
-            // Anything else: a sign, another space, a long number, a bad piece.
-            auto pos = static_cast<std::size_t>(start - begin);
-            value = parse_piece(part, pos, list, position);
-            next = begin + pos;
+        const std::size_t start = pos;
+        if (part[pos] == '+') ++pos;
+        const std::size_t digits = pos;
+        std::uint64_t value = 0;
+        // Nineteen digits never overflow; from the twentieth on, every step is checked.
+        const std::size_t unchecked_end = std::min(part.size(), digits + 19);
+        for (; pos < unchecked_end && is_digit(part[pos]); ++pos) value = value * 10 + digit_value(part[pos]);
+        bool too_large = false;
+        for (; pos < part.size() && is_digit(part[pos]); ++pos) {
+            too_large |= __builtin_mul_overflow(value, 10U, &value);
+            too_large |= __builtin_add_overflow(value, digit_value(part[pos]), &value);
+        }
+        if (pos == digits || !ends_piece(part, pos)) {
+            // Continuation bytes never start a space, so stepping bytewise
+            // finds the end of the piece.
+            while (!ends_piece(part, pos)) ++pos;
+            fail_on_piece(list, position, part.substr(start, pos - start),
+                          "is not a number (an optional '+' and the digits 0-9 only)");
+        }
+        if (too_large) {
+            fail_on_piece(list, position, part.substr(start, pos - start),
+                          "is out of range (the largest number is 18446744073709551615)");
         }
         take(value);
     }
