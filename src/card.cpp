@@ -60,7 +60,9 @@ void for_each_number(std::string_view part, NumberList list, Take take) {
         std::uint64_t value = 0;
         // Nineteen digits never overflow; from the twentieth on, every step is checked.
         const std::size_t unchecked_end = std::min(part.size(), digits + 19);
-        for (; pos < unchecked_end && is_digit(part[pos]); ++pos) value = value * 10 + digit_value(part[pos]);
+        for (unsigned digit = 0; pos < unchecked_end && (digit = digit_value(part[pos])) <= 9; ++pos) {
+            value = value * 10 + digit;
+        }
         bool too_large = false;
         for (; pos < part.size() && is_digit(part[pos]); ++pos) {
             too_large |= __builtin_mul_overflow(value, 10U, &value);
@@ -78,6 +80,8 @@ void for_each_number(std::string_view part, NumberList list, Take take) {
                           "is out of range (the largest number is 18446744073709551615)");
         }
         take(value);
+        // The space after a piece is the next piece's separator.
+        if (pos < part.size() && part[pos] == ' ') ++pos;
     }
 }
 
