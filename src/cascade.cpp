@@ -20,7 +20,8 @@ void fail_copies_overflow(std::size_t card_number) {
 std::uint64_t total_card_copies(const CardTable& cards) {
     std::uint64_t total = 0;
     bool overflowed = false;
-    distribute_copies(cards, [&](std::uint64_t copies) { overflowed |= __builtin_add_overflow(total, copies, &total); });
+    distribute_copies(cards,
+                      [&](std::uint64_t copies) { overflowed |= __builtin_add_overflow(total, copies, &total); });
     if (overflowed) fail("attempt to add with overflow");
     return total;
 }

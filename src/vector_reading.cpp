@@ -1,11 +1,12 @@
 // How the vector reading works.
 //
-// Lines. The reader looks for the next line feed 32 bytes at a time: one
-// comparison gives the line feeds of a block as a bit mask, and the same
-// block's top bits say whether every byte is ASCII. A line that is all ASCII
-// is valid UTF-8 without a further check; any other line goes through the
-// full check. The reader's buffer has 32 spare bytes after its data, so a
-// block may run past the end of what was read; those bytes are masked off.
+// Lines. The reader looks for the next line feed 64 bytes at a time, then
+// in the block of 32 that holds it: one comparison gives the line feeds of a
+// block as a bit mask, and the same block's top bits say whether every byte
+// is ASCII. A line that is all ASCII is valid UTF-8 without a further check;
+// any other line goes through the full check. The reader's buffer has 32
+// spare bytes after its data, so a block may run past the end of what was
+// read; those bytes are masked off.
 //
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
 // as two vectors of 32. Loads of each window at offsets 0 and -1 give bit
@@ -19,15 +20,15 @@
 //     reports (a line without a '|' is given up too);
 //   - a number ends where a digit is not followed by one;
 //   - the value at each position is its digit plus ten times the digit
-//     before it (when that is a digit), worked out for all 32 positions at
-//     once; a number of three digits adds a hundred times the third digit
-//     back.
+//     before it (when that is a digit), worked out for 32 positions at once;
+//     a number of three digits adds a hundred times its first digit.
 // The numbers are all below 1000, so the winning numbers go into a set of
-// 1024 bits, one by one; those below 128 by OR-ing a row of a table that
-// holds each number's bit alone, in a vector register. An own number is one bit test; a window whose own
-// numbers all have at most two digits looks all of them up at once, with byte
-// shuffles into the set's first 128 bits. The winning numbers of a window
-// are all in the set before its own numbers are looked up.
+// 1024 bits, one by one; those below 128 by OR-ing, in a vector register, a
+// row of a table that holds each number's bit alone. An own number is one
+// bit test; a window whose own numbers all have at most two digits looks all
+// of them up at once, with byte shuffles into the set's first 128 bits. The
+// winning numbers of a window are all in the set before its own numbers are
+// looked up.
 //
 // The loads of a window stay inside the line: the last window of a line is
 // read from 64 bytes before its end, with the bytes read already masked off,
@@ -243,8 +244,10 @@ TALLY_AVX2 bool read_numbers(const char* line, std::size_t size, std::size_t fro
         if (own_ends == 0) continue;
         if ((own_ends & window.hundreds) == 0) {
             const __m256i both_lanes = _mm256_broadcastsi128_si256(low_bits());
-            matches += count_two_digit_matches(window.values[0], static_cast<std::uint32_t>(own_ends), both_lanes);
-            matches += count_two_digit_matches(window.values[1], static_cast<std::uint32_t>(own_ends >> 32), both_lanes);
+            const auto low_ends = static_cast<std::uint32_t>(own_ends);
+            const auto high_ends = static_cast<std::uint32_t>(own_ends >> 32);
+            matches += count_two_digit_matches(window.values[0], low_ends, both_lanes);
+            matches += count_two_digit_matches(window.values[1], high_ends, both_lanes);
             continue;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(winning.data()), low_bits());

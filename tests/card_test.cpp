@@ -38,7 +38,8 @@ std::uint64_t matches(const std::string& line) {
 std::optional<std::string> failure_of_line(const std::string& line) {
     const auto plain = failure_of([&] { count_matches(line, Reading::plain); });
     for (const Reading reading : readings()) {
-        EXPECT_EQ(failure_of([&] { count_matches(line, reading); }), plain) << name_of(reading) << " reading of " << line;
+        EXPECT_EQ(failure_of([&] { count_matches(line, reading); }), plain)
+            << name_of(reading) << " reading of " << line;
     }
     return plain;
 }
@@ -123,7 +124,8 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         std::string data;  // after the colon
         std::optional<std::uint64_t> match_count;  // nothing: a failure, the same for both readings
     };
-    const std::string wide_winning = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30";
+    std::string wide_winning;
+    for (int number = 1; number <= 30; ++number) wide_winning += " " + std::to_string(number);
     const std::string many_spaces(300, ' ');
     std::string three_digits_wide;
     for (int number = 100; number <= 160; ++number) three_digits_wide += " " + std::to_string(number);
@@ -217,7 +219,8 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
 TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
     RandomNumbers next{12345};
     for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
-        for (const std::uint64_t range : {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{3000}, std::uint64_t{1} << 40}) {
+        for (const std::uint64_t range :
+             {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{3000}, std::uint64_t{1} << 40}) {
             std::vector<std::uint64_t> winning;
             std::vector<std::uint64_t> own;
             for (std::size_t i = 0; i < winning_size; ++i) winning.push_back(next() % range);

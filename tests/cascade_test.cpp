@@ -79,7 +79,8 @@ TEST(DistributeCopies, FailsWhenWinsReachPastTheLastCard) {
     for (std::uint64_t card = 1; card <= 64; ++card) match_counts.push_back(64 - card);
     match_counts.back() = 0;
     match_counts[62] = 2;
-    EXPECT_EQ(failure_of([&] { copies_of(table_of(match_counts)); }), "line 63: index out of bounds: the len is 64 but the index is 64");
+    EXPECT_EQ(failure_of([&] { copies_of(table_of(match_counts)); }),
+              "line 63: index out of bounds: the len is 64 but the index is 64");
 }
 
 TEST(DistributeCopies, ChecksEveryAddition) {

@@ -164,8 +164,8 @@ TEST(Faults, ClosedStandardStreamsAreOpenedOnTheNullDevice) {
                     EXPECT_EQ(run.standard_output, expected.standard_output);
                 }
                 if (!error_closed) {
-                    EXPECT_EQ(run.standard_error,
-                              expected.diagnostic.empty() ? "" : program_name(program) + ": " + expected.diagnostic + "\n");
+                    const std::string line = program_name(program) + ": " + expected.diagnostic + "\n";
+                    EXPECT_EQ(run.standard_error, expected.diagnostic.empty() ? "" : line);
                 }
             }
         }

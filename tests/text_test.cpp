@@ -133,7 +133,8 @@ TEST(Quote, EscapesQuotesBackslashesAndControlBytes) {
     EXPECT_EQ(quote("Card 1: 1"), "\"Card 1: 1\"");
     EXPECT_EQ(quote(std::string("a\0b\x1b\x7f\x1f\n", 7)), "\"a\\x00b\\x1b\\x7f\\x1f\\x0a\"");
     EXPECT_EQ(quote("tab\tcr\r\"q\" \\"), "\"tab\\tcr\\r\\\"q\\\" \\\\\"");
-    EXPECT_EQ(quote("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x83\x8f"), "\"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x83\x8f\"");
+    const std::string shown = "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x83\x8f";
+    EXPECT_EQ(quote(shown), "\"" + shown + "\"");
 }
 
 // Every character that would not show as itself is escaped as \u{...}: the
