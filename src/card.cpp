@@ -88,13 +88,13 @@ void for_each_number(std::string_view part, NumberList list, Take take) {
 }  // namespace
 
 std::uint64_t count_matches(std::string_view line, Reading reading) {
-    const bool vector = reading == Reading::vector;
+    std::uint64_t match_count = 0;
+    if (reading == Reading::vector && count_matches_vector(line, match_count)) return match_count;
+
     // The label, up to the first ':', is not looked at: cards are known by
     // their position in the deck.
-    const std::size_t colon = vector ? find_byte_vector(line, 0, ':') : line.find(':');
+    const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) fail("no ':' in card line " + quote(line));
-    std::uint64_t match_count = 0;
-    if (vector && count_matches_vector(line, colon + 1, match_count)) return match_count;
 
     // The text after the colon is split at its first '|'; the white space
     // around it would be dropped with the empty pieces, so it is not trimmed

@@ -289,15 +289,6 @@ TALLY_AVX2 LineFeedScan find_line_feed_vector(const char* data, std::size_t size
     return {size, false, !high};
 }
 
-TALLY_AVX2 std::size_t find_byte_vector(std::string_view text, std::size_t from, char byte) {
-    const __m256i wanted = _mm256_set1_epi8(byte);
-    for (; from + 32 <= text.size(); from += 32) {
-        const std::uint32_t found = bits_of(_mm256_cmpeq_epi8(load(text.data() + from), wanted));
-        if (found != 0) return from + static_cast<std::size_t>(__builtin_ctz(found));
-    }
-    return text.find(byte, from);
-}
-
 namespace {
 
 // A line shorter than a window, copied into spaces, which end numbers as its
@@ -312,9 +303,20 @@ __attribute__((noinline)) TALLY_AVX2 bool read_short_line(std::string_view line,
 
 }  // namespace
 
-TALLY_AVX2 bool count_matches_vector(std::string_view line, std::size_t from, std::uint64_t& match_count) {
-    if (line.size() >= 65) return read_numbers(line.data(), line.size(), from, match_count);
-    return read_short_line(line, from, match_count);
+TALLY_AVX2 bool count_matches_vector(std::string_view line, std::uint64_t& match_count) {
+    const __m256i colon = _mm256_set1_epi8(':');
+    std::size_t from = 0;
+    for (; from + 32 <= line.size(); from += 32) {
+        const std::uint32_t found = bits_of(_mm256_cmpeq_epi8(load(line.data() + from), colon));
+        if (found != 0) {
+            from += static_cast<std::size_t>(__builtin_ctz(found));
+            break;
+        }
+    }
+    if (from + 32 > line.size()) from = line.find(':', from);
+    if (from == std::string_view::npos) return false;
+    if (line.size() >= 65) return read_numbers(line.data(), line.size(), from + 1, match_count);
+    return read_short_line(line, from + 1, match_count);
 }
 
 #else
@@ -323,9 +325,8 @@ TALLY_AVX2 bool count_matches_vector(std::string_view line, std::size_t from, st
 // nothing calls these.
 LineFeedScan find_line_feed_vector(const char*, std::size_t) { return {}; }
 
-std::size_t find_byte_vector(std::string_view, std::size_t, char) { return std::string_view::npos; }
 
-bool count_matches_vector(std::string_view, std::size_t, std::uint64_t&) { return false; }
+bool count_matches_vector(std::string_view, std::uint64_t&) { return false; }
 
 #endif
 

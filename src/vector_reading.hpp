@@ -33,14 +33,11 @@ struct LineFeedScan {
 // `vector_tail_padding` more bytes are readable.
 LineFeedScan find_line_feed_vector(const char* data, std::size_t size);
 
-// The offset of the first `byte` of `text` at or after `from`, or npos.
-std::size_t find_byte_vector(std::string_view text, std::size_t from, char byte);
-
-// The match count of a card line whose label ends just before `from`: the
-// winning numbers up to the first '|' after it, the own numbers after that.
-// False, with nothing reported, if the line holds anything but spaces and
-// numbers of one to three digits there, or no '|': the plain reading reads it
-// then, and reports what is wrong exactly as it always does.
-bool count_matches_vector(std::string_view line, std::size_t from, std::uint64_t& match_count);
+// The match count of a card line: after the label and its ':', the winning
+// numbers up to the first '|', the own numbers after that. False, with
+// nothing reported, if the line has no ':' or no '|', or holds anything but
+// spaces and numbers of one to three digits after the ':': the plain reading
+// reads it then, and reports what is wrong exactly as it always does.
+bool count_matches_vector(std::string_view line, std::uint64_t& match_count);
 
 }  // namespace tally
