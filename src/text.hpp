@@ -20,14 +20,15 @@ Utf8Error find_utf8_error(std::string_view bytes);
 
 std::size_t multibyte_whitespace_length_at(std::string_view text, std::size_t pos);
 
+// The ASCII White_Space characters: space, and tab to carriage return.
+inline bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
 // The length in bytes of the White_Space character that starts at `pos`, or 0
 // if none does. `text` must be valid UTF-8; `pos` may fall inside a
 // character, since a continuation byte never starts a space.
 inline std::size_t whitespace_length_at(std::string_view text, std::size_t pos) {
     const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-        return (byte == ' ' || (byte >= '\t' && byte <= '\r')) ? 1 : 0;
-    }
+    if (byte < 0x80) return is_ascii_white_space(byte) ? 1 : 0;
     return multibyte_whitespace_length_at(text, pos);
 }
 
@@ -40,11 +41,10 @@ std::string_view trim_white_space(std::string_view text);
 inline std::string_view trim(std::string_view text) {
     // Most lines start with a character that is not white space and end with
     // one, then a line feed.
-    const auto is_ascii_space = [](unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); };
     if (text.size() >= 2 && text.back() == '\n') {
         const auto first = static_cast<unsigned char>(text.front());
         const auto last = static_cast<unsigned char>(text[text.size() - 2]);
-        if (first < 0x80 && !is_ascii_space(first) && last < 0x80 && !is_ascii_space(last)) {
+        if (first < 0x80 && !is_ascii_white_space(first) && last < 0x80 && !is_ascii_white_space(last)) {
             return text.substr(0, text.size() - 1);
         }
     }

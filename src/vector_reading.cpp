@@ -81,7 +81,7 @@ TALLY_AVX2 inline __m256i digit_lanes(__m256i less_zero) {
     return _mm256_cmpeq_epi8(_mm256_min_epu8(less_zero, _mm256_set1_epi8(9)), less_zero);
 }
 
-// The first `count` bits, for the positions of a block that hold the part.
+// The first `count` bits, for the positions of a block that hold data.
 inline std::uint32_t first_bits(std::size_t count) {
     return count >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << count) - 1;
 }
@@ -304,19 +304,18 @@ __attribute__((noinline)) TALLY_AVX2 bool read_short_line(std::string_view line,
 }  // namespace
 
 TALLY_AVX2 bool count_matches_vector(std::string_view line, std::uint64_t& match_count) {
-    const __m256i colon = _mm256_set1_epi8(':');
-    std::size_t from = 0;
-    for (; from + 32 <= line.size(); from += 32) {
-        const std::uint32_t found = bits_of(_mm256_cmpeq_epi8(load(line.data() + from), colon));
-        if (found != 0) {
-            from += static_cast<std::size_t>(__builtin_ctz(found));
-            break;
-        }
+    // The colon, 32 bytes at a time, and in the last bytes one by one.
+    const __m256i colon_byte = _mm256_set1_epi8(':');
+    std::size_t colon = std::string_view::npos;
+    std::size_t offset = 0;
+    for (; colon == std::string_view::npos && offset + 32 <= line.size(); offset += 32) {
+        const std::uint32_t found = bits_of(_mm256_cmpeq_epi8(load(line.data() + offset), colon_byte));
+        if (found != 0) colon = offset + static_cast<std::size_t>(__builtin_ctz(found));
     }
-    if (from + 32 > line.size()) from = line.find(':', from);
-    if (from == std::string_view::npos) return false;
-    if (line.size() >= 65) return read_numbers(line.data(), line.size(), from + 1, match_count);
-    return read_short_line(line, from + 1, match_count);
+    if (colon == std::string_view::npos) colon = line.find(':', offset);
+    if (colon == std::string_view::npos) return false;
+    if (line.size() >= 65) return read_numbers(line.data(), line.size(), colon + 1, match_count);
+    return read_short_line(line, colon + 1, match_count);
 }
 
 #else

@@ -8,6 +8,7 @@
 
 #include "card.hpp"
 #include "failure_throw.hpp"
+#include "support/readings.hpp"
 #include "vector_reading.hpp"
 #include "winning_numbers.hpp"
 
@@ -16,19 +17,12 @@ namespace {
 
 using testing::failure_of;
 
-// The readings this build and processor can run: the plain one always, the
-// vector one where it is available.
-std::vector<Reading> readings() {
-    if (vector_reading_available()) return {Reading::plain, Reading::vector};
-    return {Reading::plain};
-}
-
 const char* name_of(Reading reading) { return reading == Reading::plain ? "plain" : "vector"; }
 
 // The match count of `line`, which every reading must give alike.
 std::uint64_t matches(const std::string& line) {
     const std::uint64_t plain = count_matches(line, Reading::plain);
-    for (const Reading reading : readings()) {
+    for (const Reading reading : testing::available_readings()) {
         EXPECT_EQ(count_matches(line, reading), plain) << name_of(reading) << " reading of " << line;
     }
     return plain;
@@ -37,7 +31,7 @@ std::uint64_t matches(const std::string& line) {
 // The diagnostic that `line` ends the run with, which every reading must give alike.
 std::optional<std::string> failure_of_line(const std::string& line) {
     const auto plain = failure_of([&] { count_matches(line, Reading::plain); });
-    for (const Reading reading : readings()) {
+    for (const Reading reading : testing::available_readings()) {
         EXPECT_EQ(failure_of([&] { count_matches(line, reading); }), plain)
             << name_of(reading) << " reading of " << line;
     }

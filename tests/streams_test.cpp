@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "streams.hpp"
+#include "support/readings.hpp"
 #include "vector_reading.hpp"
 
 namespace tally {
@@ -33,11 +34,6 @@ bool all_ascii(const std::string& text) {
     return true;
 }
 
-std::vector<Reading> readings() {
-    if (vector_reading_available()) return {Reading::plain, Reading::vector};
-    return {Reading::plain};
-}
-
 // Lines of every length from 0 to 100, each once all ASCII and once with a
 // byte of 0xC3 (and 0xA9 after it) at each offset, so that the high byte falls
 // at every place against the 32-byte blocks; the next line begins right
@@ -57,7 +53,7 @@ TEST(LineReader, GivesEveryLineAndKnowsWhichAreAscii) {
     std::string content;
     for (const std::string& line : lines) content += line;
 
-    for (const Reading reading : readings()) {
+    for (const Reading reading : testing::available_readings()) {
         choose_reading(reading);
         // A small buffer, so that it moves its lines to the front and grows.
         for (const std::size_t capacity : {std::size_t{64}, std::size_t{1} << 20}) {
@@ -67,9 +63,9 @@ TEST(LineReader, GivesEveryLineAndKnowsWhichAreAscii) {
                 const std::string_view line = read_line(reader);
                 ASSERT_EQ(line, expected) << capacity;
                 if (reading == Reading::vector) {
-                    EXPECT_EQ(reader.line_is_ascii, all_ascii(expected)) << testing::PrintToString(expected);
+                    EXPECT_EQ(reader.line_is_ascii, all_ascii(expected)) << ::testing::PrintToString(expected);
                 } else if (reader.line_is_ascii) {
-                    EXPECT_TRUE(all_ascii(expected)) << testing::PrintToString(expected);
+                    EXPECT_TRUE(all_ascii(expected)) << ::testing::PrintToString(expected);
                 }
             }
             EXPECT_EQ(read_line(reader), "");
