@@ -87,10 +87,7 @@ void for_each_number(std::string_view part, NumberList list, Take take) {
 
 }  // namespace
 
-std::uint64_t count_matches(std::string_view line, Reading reading) {
-    std::uint64_t match_count = 0;
-    if (reading == Reading::vector && count_matches_vector(line, match_count)) return match_count;
-
+std::uint64_t count_matches_plain(std::string_view line) {
     // The label, up to the first ':', is not looked at: cards are known by
     // their position in the deck.
     const std::size_t colon = line.find(':');

@@ -42,8 +42,14 @@ inline void append_card(CardTable& table, std::uint64_t match_count) {
 // numbers": how many own numbers occur among the winning numbers. A line that
 // is not a card, or holds a piece that is not a number, ends the run.
 // It reads with `reading`, or with the active reading: the two give the same
-// results and end the run alike.
-std::uint64_t count_matches(std::string_view line, Reading reading);
+// results and end the run alike. count_matches_plain is the plain reading,
+// which also takes every line the vector code gives up.
+std::uint64_t count_matches_plain(std::string_view line);
+inline std::uint64_t count_matches(std::string_view line, Reading reading) {
+    std::uint64_t match_count = 0;
+    if (reading == Reading::vector && count_matches_vector(line, match_count)) return match_count;
+    return count_matches_plain(line);
+}
 inline std::uint64_t count_matches(std::string_view line) { return count_matches(line, active_reading); }
 
 // The points of a card: 0 for no match, else 2 to the power match_count - 1.

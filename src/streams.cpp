@@ -47,11 +47,40 @@ void prepare_standard_streams() {
     if (null_fd > 2) ::close(null_fd);
 }
 
+namespace {
+
+// A word for every 64 bytes of the buffer, and one for the part block at its end.
+void resize_bits(LineReader& reader) {
+    const std::size_t size = (reader.capacity / 64 + 1) * sizeof(std::uint64_t);
+    reader.line_feed_bits.reset(resized(reader.line_feed_bits.release(), size));
+    reader.high_byte_bits.reset(resized(reader.high_byte_bits.release(), size));
+}
+
+// Describes the bytes from `from` to `end` in the bit words.
+void scan_bits(LineReader& reader, std::size_t from) {
+    const std::size_t first = from / 64;
+    const std::size_t blocks = (reader.end + 63) / 64 - first;
+    if (blocks == 0) return;
+    scan_blocks_vector(reader.buffer.get() + first * 64, blocks, reader.line_feed_bits.get() + first,
+                       reader.high_byte_bits.get() + first);
+    // The padding past the data may hold anything.
+    const std::size_t last = first + blocks - 1;
+    if (const std::size_t in_last = reader.end % 64) {
+        const std::uint64_t in_data = (std::uint64_t{1} << in_last) - 1;
+        reader.line_feed_bits.get()[last] &= in_data;
+        reader.high_byte_bits.get()[last] &= in_data;
+    }
+}
+
+}  // namespace
+
 LineReader open_line_reader(int fd, std::size_t initial_capacity) {
     LineReader reader;
     reader.fd = fd;
     reader.capacity = initial_capacity;
     reader.buffer.reset(resized<char>(nullptr, initial_capacity + vector_tail_padding));
+    reader.by_blocks = active_reading == Reading::vector;
+    if (reader.by_blocks) resize_bits(reader);
     return reader;
 }
 
@@ -71,16 +100,20 @@ void make_room(LineReader& reader) {
     const std::size_t capacity = reader.capacity * 2;
     reader.buffer.reset(resized(reader.buffer.release(), capacity + vector_tail_padding));
     reader.capacity = capacity;
+    if (reader.by_blocks) resize_bits(reader);
 }
 
 // One read into the free space: whatever is there now, without waiting to
 // fill the buffer, so that an interactive line is answered at once.
 void read_more(LineReader& reader) {
     make_room(reader);
+    // The bytes before `end` have been looked at already, where they were.
+    const std::size_t new_bytes = reader.end;
     while (true) {
         const ssize_t result = ::read(reader.fd, reader.buffer.get() + reader.end, reader.capacity - reader.end);
         if (result > 0) {
             reader.end += static_cast<std::size_t>(result);
+            if (reader.by_blocks) scan_bits(reader, new_bytes);
             return;
         }
         if (result == 0) {
@@ -96,29 +129,30 @@ void read_more(LineReader& reader) {
 std::string_view take(LineReader& reader, std::size_t length, bool ascii) {
     const std::string_view line{reader.buffer.get() + reader.begin, length};
     reader.begin += length;
-    reader.scanned = 0;
-    reader.scanned_ascii = true;
     reader.line_is_ascii = ascii;
     return line;
 }
 
 }  // namespace
 
-std::string_view read_line(LineReader& reader) {
+std::string_view read_line_with_reads(LineReader& reader) {
+    // The bytes from `begin` on that hold no line feed.
+    std::size_t scanned = 0;
+    std::uint64_t high_bytes = reader.by_blocks ? 0 : 1;  // without the bits, nothing is known of ASCII
     while (true) {
-        const char* start = reader.buffer.get() + reader.begin;
-        const std::size_t available = reader.end - reader.begin;
-        if (active_reading == Reading::vector) {
-            const LineFeedScan scan = find_line_feed_vector(start + reader.scanned, available - reader.scanned);
-            if (scan.found) return take(reader, reader.scanned + scan.offset + 1, reader.scanned_ascii && scan.ascii);
-            reader.scanned_ascii = reader.scanned_ascii && scan.ascii;
-        } else {
-            const void* line_feed = std::memchr(start + reader.scanned, '\n', available - reader.scanned);
-            if (line_feed != nullptr) return take(reader, static_cast<const char*>(line_feed) - start + 1, false);
-            reader.scanned_ascii = false;
+        const std::size_t from = reader.begin + scanned;
+        if (reader.by_blocks) {
+            if (from < reader.end) {
+                if (const std::size_t line_end = line_end_in_bits(reader, from, high_bytes)) {
+                    return take(reader, line_end - reader.begin, high_bytes == 0);
+                }
+            }
+        } else if (const void* line_feed = std::memchr(reader.buffer.get() + from, '\n', reader.end - from)) {
+            const char* const line_start = reader.buffer.get() + reader.begin;
+            return take(reader, static_cast<std::size_t>(static_cast<const char*>(line_feed) - line_start) + 1, false);
         }
-        reader.scanned = available;
-        if (reader.exhausted) return take(reader, available, reader.scanned_ascii);
+        scanned = reader.end - reader.begin;
+        if (reader.exhausted) return take(reader, scanned, high_bytes == 0);
         read_more(reader);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -28,19 +29,62 @@ struct LineReader {
     std::size_t capacity = 0;
     std::size_t begin = line_head_room;  // start of the unreturned bytes
     std::size_t end = line_head_room;    // end of the bytes read so far
-    std::size_t scanned = 0;             // bytes from `begin` known to hold no line feed
-    bool scanned_ascii = true;           // and known to be ASCII
-    bool exhausted = false;              // a read has returned 0
-    bool line_is_ascii = false;          // the line returned last is all ASCII (false if not known)
+    // With the vector code, the bytes read are described a word per 64
+    // bytes: bit i of word w tells whether byte 64 w + i is a line feed, or
+    // 0x80 or above. The bits of the bytes from `begin` to `end` are right,
+    // and those of the bytes past `end` clear.
+    bool by_blocks = false;
+    std::unique_ptr<std::uint64_t, FreeBuffer> line_feed_bits;
+    std::unique_ptr<std::uint64_t, FreeBuffer> high_byte_bits;
+    bool exhausted = false;      // a read has returned 0
+    bool line_is_ascii = false;  // the line returned last is all ASCII (false if not known)
 };
 
 LineReader open_line_reader(int fd, std::size_t initial_capacity = std::size_t{1} << 20);
+
+// With the bits: one past the first line feed from `from` on among the
+// bytes read, or 0 if they hold none. The high bits of the bytes looked at
+// are OR-ed into `high_bytes_seen`, up to the line feed.
+inline std::size_t line_end_in_bits(const LineReader& reader, std::size_t from, std::uint64_t& high_bytes_seen) {
+    const std::uint64_t* const line_feed_bits = reader.line_feed_bits.get();
+    const std::uint64_t* const high_byte_bits = reader.high_byte_bits.get();
+    std::size_t word = from / 64;
+    const std::size_t last_word = (reader.end - 1) / 64;
+    const std::uint64_t from_here = ~std::uint64_t{0} << (from % 64);
+    std::uint64_t line_feeds = line_feed_bits[word] & from_here;
+    std::uint64_t high_bytes = high_byte_bits[word] & from_here;
+    while (line_feeds == 0) {
+        high_bytes_seen |= high_bytes;
+        if (word == last_word) return 0;
+        ++word;
+        line_feeds = line_feed_bits[word];
+        high_bytes = high_byte_bits[word];
+    }
+    // The bytes up to and including the first line feed.
+    high_bytes_seen |= high_bytes & (line_feeds ^ (line_feeds - 1));
+    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(line_feeds)) + 1;
+}
+
+// read_line for the lines that do not end in the bytes read already, and for
+// a reader without the bits.
+std::string_view read_line_with_reads(LineReader& reader);
 
 // The next line, line feed included; the last line of the input may lack one.
 // Empty once the input is exhausted. The view is valid until the next call,
 // and `line_head_room` bytes before it belong to the reader. A failed read
 // ends the run.
-std::string_view read_line(LineReader& reader);
+inline std::string_view read_line(LineReader& reader) {
+    if (reader.by_blocks && reader.begin < reader.end) {
+        std::uint64_t high_bytes = 0;
+        if (const std::size_t line_end = line_end_in_bits(reader, reader.begin, high_bytes)) {
+            const std::string_view line{reader.buffer.get() + reader.begin, line_end - reader.begin};
+            reader.begin = line_end;
+            reader.line_is_ascii = high_bytes == 0;
+            return line;
+        }
+    }
+    return read_line_with_reads(reader);
+}
 
 // Writes all of `bytes` to `fd`, waiting while a non-blocking descriptor is
 // full and finishing short writes. Returns 0, or the error number of the

@@ -1,12 +1,13 @@
 // How the vector reading works.
 //
-// Lines. The reader looks for the next line feed 64 bytes at a time, then
-// in the block of 32 that holds it: one comparison gives the line feeds of a
-// block as a bit mask, and the same block's top bits say whether every byte
-// is ASCII. A line that is all ASCII is valid UTF-8 without a further check;
-// any other line goes through the full check. The reader's buffer has 32
-// spare bytes after its data, so a block may run past the end of what was
-// read; those bytes are masked off.
+// Lines. Once a read has brought data in, the reader describes it 64 bytes
+// at a time: two comparisons give the line feeds of a block as a bit mask,
+// and the bytes' top bits say which are not ASCII. The lines are then found
+// in those masks, a word at a time, without looking at their bytes again. A
+// line that is all ASCII is valid UTF-8 without a further check; any other
+// line goes through the full check. The reader's buffer has 64 spare bytes
+// after its data, so a block may run past the end of what was read; those
+// bytes are masked off.
 //
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
 // as two vectors of 32. Loads of each window at offsets 0 and -1 give bit
@@ -79,11 +80,6 @@ TALLY_AVX2 inline std::uint32_t bits_of(__m256i mask) { return static_cast<std::
 // 0xFF where a byte, less '0', is 0 to 9.
 TALLY_AVX2 inline __m256i digit_lanes(__m256i less_zero) {
     return _mm256_cmpeq_epi8(_mm256_min_epu8(less_zero, _mm256_set1_epi8(9)), less_zero);
-}
-
-// The first `count` bits, for the positions of a block that hold data.
-inline std::uint32_t first_bits(std::size_t count) {
-    return count >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << count) - 1;
 }
 
 inline bool is_digit_byte(char byte) { return static_cast<unsigned char>(byte - '0') <= 9; }
@@ -199,16 +195,18 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 // a window is not one this code reads, or if there is no '|'. The line is at
 // least 65 bytes long and `from` at least 1 (it follows the ':'), so every
 // window and the byte before it lie in the line.
-TALLY_AVX2 bool read_numbers(const char* line, std::size_t size, std::size_t from, std::uint64_t& match_count) {
-    // Winning numbers of up to two digits go into `low`, the first 128 bits
-    // of the set, others into the set itself.
-    NumberSet winning;
-    for (std::size_t word = 0; word < winning.size(); word += 4) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(winning.data() + word), _mm256_setzero_si256());
-    }
+__attribute__((always_inline)) TALLY_AVX2 inline bool read_numbers(const char* line, std::size_t size, std::size_t from,
+                                                                   std::uint64_t& match_count) {
+    // The winning numbers below 128 are kept in `low`. The set of all of
+    // them is only made when it is needed: for a winning number of 128 or
+    // more, or to look up own numbers of three digits.
     __m128i low = _mm_setzero_si128();
-    const auto low_bits = [&] {
-        return _mm_or_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(winning.data())));
+    NumberSet winning;
+    bool set_made = false;
+    const auto make_set = [&] {
+        if (set_made) return;
+        winning.fill(0);
+        set_made = true;
     };
     bool in_own_part = false;
     std::uint64_t matches = 0;
@@ -235,22 +233,29 @@ TALLY_AVX2 bool read_numbers(const char* line, std::size_t size, std::size_t fro
             own_ends = 0;
         }
         if ((winning_ends & window.hundreds) != 0) {
-            take_numbers(window, winning_ends, line + at,
-                         [&](unsigned number) { winning[number / 64] |= std::uint64_t{1} << (number % 64); });
+            take_numbers(window, winning_ends, line + at, [&](unsigned number) {
+                if (number < 128) {
+                    low = _mm_or_si128(low, one_hot_row(number));
+                    return;
+                }
+                make_set();
+                winning[number / 64] |= std::uint64_t{1} << (number % 64);
+            });
         } else if (winning_ends != 0) {
             take_numbers(window, winning_ends, line + at,
                          [&](unsigned number) { low = _mm_or_si128(low, one_hot_row(number)); });
         }
         if (own_ends == 0) continue;
         if ((own_ends & window.hundreds) == 0) {
-            const __m256i both_lanes = _mm256_broadcastsi128_si256(low_bits());
+            const __m256i both_lanes = _mm256_broadcastsi128_si256(low);
             const auto low_ends = static_cast<std::uint32_t>(own_ends);
             const auto high_ends = static_cast<std::uint32_t>(own_ends >> 32);
             matches += count_two_digit_matches(window.values[0], low_ends, both_lanes);
             matches += count_two_digit_matches(window.values[1], high_ends, both_lanes);
             continue;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(winning.data()), low_bits());
+        make_set();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(winning.data()), low);
         take_numbers(window, own_ends, line + at,
                      [&](unsigned number) { matches += (winning[number / 64] >> (number % 64)) & 1; });
     }
@@ -261,32 +266,15 @@ TALLY_AVX2 bool read_numbers(const char* line, std::size_t size, std::size_t fro
 
 }  // namespace
 
-TALLY_AVX2 LineFeedScan find_line_feed_vector(const char* data, std::size_t size) {
+TALLY_AVX2 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
+                                   std::uint64_t* high_bytes) {
     const __m256i line_feed = _mm256_set1_epi8('\n');
-    bool high = false;
-    // 64 bytes a step while no line feed is among them, then the block that has it.
-    std::size_t offset = 0;
-    for (; offset + 64 <= size; offset += 64) {
-        const __m256i low = load(data + offset);
-        const __m256i upper = load(data + offset + 32);
-        const __m256i any_line_feed =
-            _mm256_or_si256(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(upper, line_feed));
-        if (!_mm256_testz_si256(any_line_feed, any_line_feed)) break;
-        high = high || bits_of(_mm256_or_si256(low, upper)) != 0;
+    for (std::size_t block = 0; block < blocks; ++block, data += 64) {
+        const __m256i low = load(data);
+        const __m256i high = load(data + 32);
+        line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
+        high_bytes[block] = bits_of(low, high);
     }
-    for (; offset < size; offset += 32) {
-        const __m256i bytes = load(data + offset);
-        const std::uint32_t in_data = first_bits(size - offset);
-        const std::uint32_t line_feeds = bits_of(_mm256_cmpeq_epi8(bytes, line_feed)) & in_data;
-        if (line_feeds != 0) {
-            // The bytes up to and including the first line feed.
-            const std::uint32_t line_bytes = line_feeds ^ (line_feeds - 1);
-            high = high || (bits_of(bytes) & line_bytes) != 0;
-            return {offset + static_cast<std::size_t>(__builtin_ctz(line_feeds)), true, !high};
-        }
-        high = high || (bits_of(bytes) & in_data) != 0;
-    }
-    return {size, false, !high};
 }
 
 namespace {
@@ -294,7 +282,7 @@ namespace {
 // A line shorter than a window, copied into spaces, which end numbers as its
 // end does. Out of line, so that the common path keeps a small frame.
 __attribute__((noinline)) TALLY_AVX2 bool read_short_line(std::string_view line, std::size_t from,
-                                                         std::uint64_t& match_count) {
+                                                          std::uint64_t& match_count) {
     char copy[128];
     std::memset(copy, ' ', sizeof copy);
     std::memcpy(copy, line.data(), line.size());
@@ -322,8 +310,7 @@ TALLY_AVX2 bool count_matches_vector(std::string_view line, std::uint64_t& match
 
 // Built without the vector code: vector_reading_available() is false, and
 // nothing calls these.
-LineFeedScan find_line_feed_vector(const char*, std::size_t) { return {}; }
-
+void scan_blocks_vector(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
 
 bool count_matches_vector(std::string_view, std::uint64_t&) { return false; }
 

@@ -20,18 +20,15 @@ extern Reading active_reading;
 // Chooses `reading`, or the plain one where the vector code is not available.
 void choose_reading(Reading reading);
 
-// The bytes that must be readable past the data given to find_line_feed_vector.
-inline constexpr std::size_t vector_tail_padding = 32;
+// The bytes past its data that the reader's buffer keeps readable, for
+// scan_blocks_vector.
+inline constexpr std::size_t vector_tail_padding = 64;
 
-struct LineFeedScan {
-    std::size_t offset = 0;  // of the line feed, or the size when there is none
-    bool found = false;
-    bool ascii = false;  // every byte up to the line feed (or the end) is below 0x80
-};
-
-// The first line feed among the `size` bytes at `data`, after which at least
-// `vector_tail_padding` more bytes are readable.
-LineFeedScan find_line_feed_vector(const char* data, std::size_t size);
+// Describes the `blocks` blocks of 64 bytes from `data` on as bit masks, one
+// word a block, in which bit i tells of the block's byte i: in `line_feeds`
+// whether it is a line feed, in `high_bytes` whether it is 0x80 or above (not
+// ASCII). All the blocks' bytes must be readable.
+void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds, std::uint64_t* high_bytes);
 
 // The match count of a card line: after the label and its ':', the winning
 // numbers up to the first '|', the own numbers after that. False, with

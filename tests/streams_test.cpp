@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,6 +71,57 @@ TEST(LineReader, GivesEveryLineAndKnowsWhichAreAscii) {
             }
             EXPECT_EQ(read_line(reader), "");
             ::close(fd);
+        }
+    }
+    choose_reading(Reading::vector);
+}
+
+// Data that arrives in pieces of every size, so that a read ends inside a
+// block of 64 bytes and the next one completes it: the line feeds and high
+// bytes of the block's new part must be found, and nothing of the old part
+// lost. The pieces are written to a pipe only as the reader needs them, so
+// every read ends where a piece ends.
+TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
+    std::vector<std::string> lines;
+    for (std::size_t length = 1; length <= 150; length += 7) {
+        lines.push_back(std::string(length - 1, 'a') + "\n");
+        std::string line(length, 'c');
+        line[length / 2] = '\xc3';
+        lines.push_back(line + "\xa9\n");
+    }
+    lines.push_back("\n");
+    lines.push_back("the last line \xc3\xa9");
+    std::string content;
+    std::vector<std::size_t> line_ends;
+    for (const std::string& line : lines) {
+        content += line;
+        line_ends.push_back(content.size());
+    }
+
+    for (const Reading reading : testing::available_readings()) {
+        choose_reading(reading);
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{5}, std::size_t{63}, std::size_t{65}, std::size_t{100}}) {
+            int pipe_ends[2];
+            ASSERT_EQ(::pipe(pipe_ends), 0);
+            LineReader reader = open_line_reader(pipe_ends[0], 256);
+            std::size_t written = 0;
+            for (std::size_t index = 0; index < lines.size(); ++index) {
+                // The whole line must be there, and after the last one the end of the input.
+                while (written < line_ends[index]) {
+                    const std::size_t size = std::min(piece, content.size() - written);
+                    ASSERT_EQ(::write(pipe_ends[1], content.data() + written, size), static_cast<ssize_t>(size));
+                    written += size;
+                }
+                if (index + 1 == lines.size()) ::close(pipe_ends[1]);
+                const std::string_view line = read_line(reader);
+                ASSERT_EQ(line, lines[index]) << "pieces of " << piece;
+                if (reading == Reading::vector) {
+                    EXPECT_EQ(reader.line_is_ascii, all_ascii(lines[index])) << ::testing::PrintToString(lines[index]);
+                }
+            }
+            EXPECT_EQ(read_line(reader), "");
+            ::close(pipe_ends[0]);
         }
     }
     choose_reading(Reading::vector);
