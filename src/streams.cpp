@@ -157,19 +157,29 @@ std::string_view read_line_with_reads(LineReader& reader) {
     }
 }
 
+namespace {
+
+// Takes the result of a write of `bytes` to `fd`: drops the bytes written,
+// and waits while a non-blocking descriptor is full. 0 to go on with what is
+// left, or the error number of a failed write.
+int after_write(int fd, std::string_view& bytes, ssize_t result) {
+    if (result > 0) {
+        // A short write: the rest is sent next.
+        bytes.remove_prefix(static_cast<std::size_t>(result));
+        return 0;
+    }
+    // A write that takes nothing would be repeated forever.
+    if (result == 0) return EIO;
+    if (errno == EINTR) return 0;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, POLLOUT)) return 0;
+    return errno;
+}
+
+}  // namespace
+
 int write_fully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t result = ::write(fd, bytes.data(), bytes.size());
-        if (result > 0) {
-            // A short write: send the rest.
-            bytes.remove_prefix(static_cast<std::size_t>(result));
-            continue;
-        }
-        // A write that takes nothing would be repeated forever.
-        if (result == 0) return EIO;
-        if (errno == EINTR) continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, POLLOUT)) continue;
-        return errno;
+        if (const int error = after_write(fd, bytes, ::write(fd, bytes.data(), bytes.size()))) return error;
     }
     return 0;
 }
@@ -185,10 +195,12 @@ LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t ca
 
 namespace {
 
+[[noreturn]] void fail_printing(const LineWriter& writer, int error) {
+    fail("failed printing to " + std::string{writer.stream_name} + ": " + error_text(error));
+}
+
 void write_or_fail(const LineWriter& writer, std::string_view bytes) {
-    if (const int error = write_fully(writer.fd, bytes)) {
-        fail("failed printing to " + std::string{writer.stream_name} + ": " + error_text(error));
-    }
+    if (const int error = write_fully(writer.fd, bytes)) fail_printing(writer, error);
 }
 
 }  // namespace
@@ -212,20 +224,13 @@ void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pi
     write_or_fail(writer, {writer.buffer.get(), total});
 }
 
-void write_echo(LineWriter& writer, LineReader& reader, std::string_view line, std::string_view trimmed) {
-    static constexpr std::string_view prefix = "input ";
-    static_assert(prefix.size() <= line_head_room);
-    // Trimmed text that reaches the end of the line (the last line without a
-    // line feed) has no byte of its own after it, and an empty one may point
-    // past its line: those are gathered.
-    if (trimmed.empty() || trimmed.data() + trimmed.size() == line.data() + line.size()) {
-        write_pieces(writer, {prefix, trimmed, "\n"});
-        return;
-    }
-    char* const echo = reader.buffer.get() + (trimmed.data() - reader.buffer.get()) - prefix.size();
-    std::memcpy(echo, prefix.data(), prefix.size());
-    echo[prefix.size() + trimmed.size()] = '\n';
-    write_or_fail(writer, {echo, prefix.size() + trimmed.size() + 1});
+void finish_write(const LineWriter& writer, std::string_view bytes, ssize_t written) {
+    if (const int error = after_write(writer.fd, bytes, written)) fail_printing(writer, error);
+    write_or_fail(writer, bytes);
+}
+
+void write_gathered_echo(LineWriter& writer, std::string_view trimmed) {
+    write_pieces(writer, {echo_prefix, trimmed, "\n"});
 }
 
 }  // namespace tally

@@ -2,8 +2,12 @@
 // input and a line writer over standard output that holds nothing back.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -109,11 +113,38 @@ LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t ca
 // error text.
 void write_pieces(LineWriter& writer, std::initializer_list<std::string_view> pieces);
 
+// The rest of a write of `bytes` whose first write returned `written`: a
+// short write is finished, and a failed one handled as write_pieces does.
+void finish_write(const LineWriter& writer, std::string_view bytes, ssize_t written);
+
+// What the echo of a line starts with.
+inline constexpr std::string_view echo_prefix = "input ";
+
+// The echo of a line whose trimmed text is empty or runs to the line's end,
+// gathered into the writer's buffer.
+void write_gathered_echo(LineWriter& writer, std::string_view trimmed);
+
 // Writes the echo of `line`, the reader's last line: "input ", `trimmed`
 // (which lies in it) and a line feed, with one write. The echo is written in
 // place where it can be: over the bytes before the trimmed text, which the
 // reader has returned already, and over the first byte after it, which is
 // still this line's white space. The reader's later lines are never touched.
-void write_echo(LineWriter& writer, LineReader& reader, std::string_view line, std::string_view trimmed);
+inline void write_echo(LineWriter& writer, LineReader& reader, std::string_view line, std::string_view trimmed) {
+    constexpr std::string_view prefix = echo_prefix;
+    static_assert(prefix.size() <= line_head_room);
+    // Trimmed text that reaches the end of the line (the last line without a
+    // line feed) has no byte of its own after it, and an empty one may point
+    // past its line: those are gathered.
+    if (trimmed.empty() || trimmed.data() + trimmed.size() == line.data() + line.size()) {
+        write_gathered_echo(writer, trimmed);
+        return;
+    }
+    char* const echo = reader.buffer.get() + (trimmed.data() - reader.buffer.get()) - prefix.size();
+    std::memcpy(echo, prefix.data(), prefix.size());
+    echo[prefix.size() + trimmed.size()] = '\n';
+    const std::size_t size = prefix.size() + trimmed.size() + 1;
+    const ssize_t written = ::write(writer.fd, echo, size);
+    if (written != static_cast<ssize_t>(size)) finish_write(writer, {echo, size}, written);
+}
 
 }  // namespace tally
