@@ -12,8 +12,11 @@
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
 // as two vectors of 32. Loads of each window at offsets 0 and -1 give bit
 // masks of the digits at every position and at the position before it, and
-// shifting those masks gives the digits two before and one after. The first
-// '|' parts the winning numbers from the own numbers. From the masks:
+// shifting those masks gives the digits two before and one after. A window
+// ends at its last byte that is not a digit, and the next one starts right
+// after it, so no number is cut by a window's edge and no digit outside a
+// window matters. The first '|' parts the winning numbers from the own
+// numbers. From the masks:
 //   - a byte that is neither a digit, a space nor that '|', or four digits in
 //     a row, means the window is not one this code reads: it gives the line
 //     up, and the plain reading reads it again from the ':', so that what is
@@ -23,19 +26,17 @@
 //   - the value at each position is its digit plus ten times the digit
 //     before it (when that is a digit), worked out for 32 positions at once;
 //     a number of three digits adds a hundred times its first digit.
-// The numbers are all below 1000, so the winning numbers go into a set of
-// 1024 bits, one by one; those below 128 by OR-ing, in a vector register, a
-// row of a table that holds each number's bit alone. An own number is one
-// bit test; a window whose own numbers all have at most two digits looks all
-// of them up at once, with byte shuffles into the set's first 128 bits. The
-// winning numbers of a window are all in the set before its own numbers are
-// looked up.
+// The numbers are all below 1000. The winning numbers below 128 are OR-ed
+// into a vector register, one by one, from a table of rows that each hold
+// one number's bit alone; larger ones go into a set of 1024 bits, made only
+// for lines that have them. A window whose own numbers all have at most two
+// digits looks all of them up at once, with byte shuffles into the register;
+// any other own number is one bit test. The winning numbers of a window are
+// all taken before its own numbers are looked up.
 //
 // The loads of a window stay inside the line: the last window of a line is
 // read from 64 bytes before its end, with the bytes read already masked off,
 // and a line shorter than 65 bytes is copied into a buffer of spaces first.
-// The digits just outside a window (two before it, one after it) are looked
-// up one by one.
 #include "vector_reading.hpp"
 
 #include <array>
@@ -51,7 +52,7 @@ namespace {
 
 bool detect_vector_code() {
 #if TALLY_VECTOR_CODE
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #else
     return false;
 #endif
@@ -69,7 +70,8 @@ void choose_reading(Reading reading) { active_reading = vector_code_runs_here ? 
 
 #if TALLY_VECTOR_CODE
 
-#define TALLY_AVX2 __attribute__((target("avx2")))
+// Every processor with AVX2 has BMI1 and BMI2 too; the check asks for all three.
+#define TALLY_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 namespace {
 
@@ -82,14 +84,13 @@ TALLY_AVX2 inline __m256i digit_lanes(__m256i less_zero) {
     return _mm256_cmpeq_epi8(_mm256_min_epu8(less_zero, _mm256_set1_epi8(9)), less_zero);
 }
 
-inline bool is_digit_byte(char byte) { return static_cast<unsigned char>(byte - '0') <= 9; }
-
 // What one window of 64 bytes of a line's numbers holds, as bit masks of its
 // positions.
 struct Window {
     std::uint64_t ends = 0;      // the last digit of a number
     std::uint64_t hundreds = 0;  // the last digit of a number of three digits
     std::uint64_t bars = 0;      // a '|'
+    std::size_t length = 64;     // the bytes read, when the window is not its line's last
     __m256i values[2];           // the value of a number of up to two digits ending here
 };
 
@@ -107,11 +108,14 @@ TALLY_AVX2 inline __m256i two_digit_values(__m256i here, __m256i before, __m256i
 }
 
 // Reads the window at `at`, of which the positions in `in_part` are to be
-// read; the bytes from at - 1 to at + 63 must be readable, and whether the
-// bytes just outside them are digits is given. False if the window holds
-// anything but spaces, '|' and numbers of up to three digits.
-TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool digit_two_before_window,
-                                   bool digit_after_window, Window& window) {
+// read; the bytes from at - 1 to at + 63 must be readable, and the byte
+// before the first position to read is not a digit. The last window of a
+// line ends where the line does; any other is read up to its last byte that
+// is not a digit, and a number that may go on past that is left to the next
+// window, which starts there (`window.length`). So every number read lies
+// in its window whole. False if the window holds anything but spaces, '|'
+// and numbers of up to three digits.
+TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool last, Window& window) {
     const __m256i zero = _mm256_set1_epi8('0');
     const __m256i here_low = _mm256_sub_epi8(load(at), zero);
     const __m256i here_high = _mm256_sub_epi8(load(at + 32), zero);
@@ -120,9 +124,19 @@ TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool d
     const __m256i digits_before_low = digit_lanes(before_low);
     const __m256i digits_before_high = digit_lanes(before_high);
     const std::uint64_t digit = bits_of(digit_lanes(here_low), digit_lanes(here_high));
-    const std::uint64_t digit_before = bits_of(digits_before_low, digits_before_high);
-    const std::uint64_t digit_two_before = (digit_before << 1) | static_cast<std::uint64_t>(digit_two_before_window);
-    const std::uint64_t digit_after = (digit >> 1) | (static_cast<std::uint64_t>(digit_after_window) << 63);
+    if (!last) {
+        const std::uint64_t not_digit = ~digit;
+        // Sixty-four digits in a row are no number this code reads.
+        if (not_digit == 0) return false;
+        const int last_not_digit = 63 - __builtin_clzll(not_digit);
+        in_part = ~std::uint64_t{0} >> (63 - last_not_digit);
+        window.length = static_cast<std::size_t>(last_not_digit) + 1;
+    }
+    // The byte before the first position to read is no digit, and what lies
+    // before it does not count.
+    const std::uint64_t digit_before = digit << 1;
+    const std::uint64_t digit_two_before = digit << 2;
+    const std::uint64_t digit_after = digit >> 1;
     const __m256i space = _mm256_set1_epi8(' ' - '0');
     const __m256i bar = _mm256_set1_epi8('|' - '0');
     const std::uint64_t spaces = bits_of(_mm256_cmpeq_epi8(here_low, space), _mm256_cmpeq_epi8(here_high, space));
@@ -164,13 +178,12 @@ TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, co
     _mm256_store_si256(reinterpret_cast<__m256i*>(values), window.values[0]);
     _mm256_store_si256(reinterpret_cast<__m256i*>(values + 32), window.values[1]);
     if ((ends & window.hundreds) == 0) {
-        for (; ends != 0; ends &= ends - 1) take(values[__builtin_ctzll(ends)]);
+        for (; ends != 0; ends = _blsr_u64(ends)) take(values[_tzcnt_u64(ends)]);
         return;
     }
     for (; ends != 0; ends &= ends - 1) {
         const int position = __builtin_ctzll(ends);
         unsigned value = values[position];
-        // The first digit may lie before the window: at - 2 is readable then.
         if ((window.hundreds >> position) & 1) value += 100 * static_cast<unsigned>(at[position - 2] - '0');
         take(value);
     }
@@ -211,14 +224,13 @@ __attribute__((always_inline)) TALLY_AVX2 inline bool read_numbers(const char* l
     bool in_own_part = false;
     std::uint64_t matches = 0;
     Window window;
-    for (std::size_t offset = from; offset < size; offset += 64) {
+    for (std::size_t offset = from; offset < size;) {
         // The last window of the line is read from 64 bytes before its end,
         // with the positions read already masked off.
-        const std::size_t at = offset + 64 <= size ? offset : size - 64;
-        const std::uint64_t in_part = ~std::uint64_t{0} << (offset - at);
-        const bool two_before = at >= 2 && is_digit_byte(line[at - 2]);
-        const bool after = at + 64 < size && is_digit_byte(line[at + 64]);
-        if (!read_window(line + at, in_part, two_before, after, window)) return false;
+        const bool last = offset + 64 >= size;
+        const std::size_t at = last ? size - 64 : offset;
+        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return false;
+        offset = last ? size : offset + window.length;
         std::uint64_t winning_ends = 0;
         std::uint64_t own_ends = window.ends;
         if (window.bars != 0) {
@@ -250,8 +262,8 @@ __attribute__((always_inline)) TALLY_AVX2 inline bool read_numbers(const char* l
             const __m256i both_lanes = _mm256_broadcastsi128_si256(low);
             const auto low_ends = static_cast<std::uint32_t>(own_ends);
             const auto high_ends = static_cast<std::uint32_t>(own_ends >> 32);
-            matches += count_two_digit_matches(window.values[0], low_ends, both_lanes);
-            matches += count_two_digit_matches(window.values[1], high_ends, both_lanes);
+            if (low_ends != 0) matches += count_two_digit_matches(window.values[0], low_ends, both_lanes);
+            if (high_ends != 0) matches += count_two_digit_matches(window.values[1], high_ends, both_lanes);
             continue;
         }
         make_set();
