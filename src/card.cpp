@@ -125,9 +125,4 @@ void grow_card_table(CardTable& table) {
     table.capacity = capacity;
 }
 
-std::uint64_t get_points(std::uint64_t match_count) {
-    if (match_count == 0) return 0;
-    return checked_power_of_two(match_count - 1);
-}
-
 }  // namespace tally

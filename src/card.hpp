@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "checked.hpp"
 #include "memory.hpp"
 #include "vector_reading.hpp"
 
@@ -46,14 +48,18 @@ inline void append_card(CardTable& table, std::uint64_t match_count) {
 // which also takes every line the vector code gives up.
 std::uint64_t count_matches_plain(std::string_view line);
 inline std::uint64_t count_matches(std::string_view line, Reading reading) {
-    std::uint64_t match_count = 0;
-    if (reading == Reading::vector && count_matches_vector(line, match_count)) return match_count;
+    if (reading == Reading::vector) {
+        if (const std::optional<std::uint64_t> match_count = count_matches_vector(line)) return *match_count;
+    }
     return count_matches_plain(line);
 }
 inline std::uint64_t count_matches(std::string_view line) { return count_matches(line, active_reading); }
 
 // The points of a card: 0 for no match, else 2 to the power match_count - 1.
 // 65 or more matches overflow and end the run.
-std::uint64_t get_points(std::uint64_t match_count);
+inline std::uint64_t get_points(std::uint64_t match_count) {
+    if (match_count == 0) return 0;
+    return checked_power_of_two(match_count - 1);
+}
 
 }  // namespace tally

@@ -5,13 +5,12 @@ namespace tally {
 namespace {
 
 std::string_view program_name = "tally";
-std::uint64_t failure_line = 0;
 
 }  // namespace
 
-void set_program_name(std::string_view name) { program_name = name; }
+std::uint64_t failure_line = 0;
 
-void set_failure_line(std::uint64_t line) { failure_line = line; }
+void set_program_name(std::string_view name) { program_name = name; }
 
 std::string located_message(std::string_view message) {
     std::string text;

@@ -15,7 +15,8 @@ void set_program_name(std::string_view name);
 std::string_view current_program_name();
 
 // The input line that the run is working on, named in diagnostics; 0 for none.
-void set_failure_line(std::uint64_t line);
+extern std::uint64_t failure_line;
+inline void set_failure_line(std::uint64_t line) { failure_line = line; }
 
 // The diagnostic for `message` with the current line number: "line 3: ...".
 std::string located_message(std::string_view message);

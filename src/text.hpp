@@ -39,14 +39,11 @@ std::string_view trim_white_space(std::string_view text);
 
 // `text` without its leading and trailing White_Space characters.
 inline std::string_view trim(std::string_view text) {
-    // Most lines start with a character that is not white space and end with
-    // one, then a line feed.
+    // Most lines start with a visible ASCII character and end with one, then
+    // a line feed: '!' to DEL, none of them white space.
     if (text.size() >= 2 && text.back() == '\n') {
-        const auto first = static_cast<unsigned char>(text.front());
-        const auto last = static_cast<unsigned char>(text[text.size() - 2]);
-        if (first < 0x80 && !is_ascii_white_space(first) && last < 0x80 && !is_ascii_white_space(last)) {
-            return text.substr(0, text.size() - 1);
-        }
+        const auto visible = [](char byte) { return static_cast<unsigned char>(byte - '!') <= 0x7F - '!'; };
+        if (visible(text.front()) && visible(text[text.size() - 2])) return text.substr(0, text.size() - 1);
     }
     return trim_white_space(text);
 }

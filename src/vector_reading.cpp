@@ -204,12 +204,14 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 }
 
 // Reads the `size` bytes at `line` from `from` on, a window at a time:
-// winning numbers up to the first '|', own numbers after it. False as soon as
-// a window is not one this code reads, or if there is no '|'. The line is at
+// winning numbers up to the first '|', own numbers after it: the match count,
+// or nothing as soon as a window is not one this code reads, or if there is
+// no '|'. The line is at
 // least 65 bytes long and `from` at least 1 (it follows the ':'), so every
 // window and the byte before it lie in the line.
-__attribute__((always_inline)) TALLY_AVX2 inline bool read_numbers(const char* line, std::size_t size, std::size_t from,
-                                                                   std::uint64_t& match_count) {
+__attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> read_numbers(const char* line,
+                                                                                           std::size_t size,
+                                                                                           std::size_t from) {
     // The winning numbers below 128 are kept in `low`. The set of all of
     // them is only made when it is needed: for a winning number of 128 or
     // more, or to look up own numbers of three digits.
@@ -229,14 +231,14 @@ __attribute__((always_inline)) TALLY_AVX2 inline bool read_numbers(const char* l
         // with the positions read already masked off.
         const bool last = offset + 64 >= size;
         const std::size_t at = last ? size - 64 : offset;
-        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return false;
+        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return std::nullopt;
         offset = last ? size : offset + window.length;
         std::uint64_t winning_ends = 0;
         std::uint64_t own_ends = window.ends;
         if (window.bars != 0) {
             // The first '|' parts the two lists; any later one is a bad piece.
             const std::uint64_t bar = window.bars & (0 - window.bars);
-            if (in_own_part || window.bars != bar) return false;
+            if (in_own_part || window.bars != bar) return std::nullopt;
             winning_ends = window.ends & (bar - 1);
             own_ends = window.ends & ~(bar - 1);
             in_own_part = true;
@@ -271,9 +273,8 @@ __attribute__((always_inline)) TALLY_AVX2 inline bool read_numbers(const char* l
         take_numbers(window, own_ends, line + at,
                      [&](unsigned number) { matches += (winning[number / 64] >> (number % 64)) & 1; });
     }
-    if (!in_own_part) return false;
-    match_count = matches;
-    return true;
+    if (!in_own_part) return std::nullopt;
+    return matches;
 }
 
 }  // namespace
@@ -293,17 +294,17 @@ namespace {
 
 // A line shorter than a window, copied into spaces, which end numbers as its
 // end does. Out of line, so that the common path keeps a small frame.
-__attribute__((noinline)) TALLY_AVX2 bool read_short_line(std::string_view line, std::size_t from,
-                                                          std::uint64_t& match_count) {
+__attribute__((noinline)) TALLY_AVX2 std::optional<std::uint64_t> read_short_line(std::string_view line,
+                                                                                  std::size_t from) {
     char copy[128];
     std::memset(copy, ' ', sizeof copy);
     std::memcpy(copy, line.data(), line.size());
-    return read_numbers(copy, sizeof copy, from, match_count);
+    return read_numbers(copy, sizeof copy, from);
 }
 
 }  // namespace
 
-TALLY_AVX2 bool count_matches_vector(std::string_view line, std::uint64_t& match_count) {
+TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view line) {
     // The colon, 32 bytes at a time, and in the last bytes one by one.
     const __m256i colon_byte = _mm256_set1_epi8(':');
     std::size_t colon = std::string_view::npos;
@@ -313,9 +314,9 @@ TALLY_AVX2 bool count_matches_vector(std::string_view line, std::uint64_t& match
         if (found != 0) colon = offset + static_cast<std::size_t>(__builtin_ctz(found));
     }
     if (colon == std::string_view::npos) colon = line.find(':', offset);
-    if (colon == std::string_view::npos) return false;
-    if (line.size() >= 65) return read_numbers(line.data(), line.size(), colon + 1, match_count);
-    return read_short_line(line, colon + 1, match_count);
+    if (colon == std::string_view::npos) return std::nullopt;
+    if (line.size() >= 65) return read_numbers(line.data(), line.size(), colon + 1);
+    return read_short_line(line, colon + 1);
 }
 
 #else
@@ -324,7 +325,7 @@ TALLY_AVX2 bool count_matches_vector(std::string_view line, std::uint64_t& match
 // nothing calls these.
 void scan_blocks_vector(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
 
-bool count_matches_vector(std::string_view, std::uint64_t&) { return false; }
+std::optional<std::uint64_t> count_matches_vector(std::string_view) { return std::nullopt; }
 
 #endif
 

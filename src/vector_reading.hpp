@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tally {
@@ -31,10 +32,10 @@ inline constexpr std::size_t vector_tail_padding = 64;
 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds, std::uint64_t* high_bytes);
 
 // The match count of a card line: after the label and its ':', the winning
-// numbers up to the first '|', the own numbers after that. False, with
+// numbers up to the first '|', the own numbers after that. Nothing, and
 // nothing reported, if the line has no ':' or no '|', or holds anything but
 // spaces and numbers of one to three digits after the ':': the plain reading
 // reads it then, and reports what is wrong exactly as it always does.
-bool count_matches_vector(std::string_view line, std::uint64_t& match_count);
+std::optional<std::uint64_t> count_matches_vector(std::string_view line);
 
 }  // namespace tally
