@@ -305,15 +305,15 @@ __attribute__((noinline)) TALLY_AVX2 std::optional<std::uint64_t> read_short_lin
 }  // namespace
 
 TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view line) {
-    // The colon, 32 bytes at a time, and in the last bytes one by one.
-    const __m256i colon_byte = _mm256_set1_epi8(':');
+    // The colon: in the first 32 bytes, where a card's label ends, or else
+    // further on.
     std::size_t colon = std::string_view::npos;
-    std::size_t offset = 0;
-    for (; colon == std::string_view::npos && offset + 32 <= line.size(); offset += 32) {
-        const std::uint32_t found = bits_of(_mm256_cmpeq_epi8(load(line.data() + offset), colon_byte));
-        if (found != 0) colon = offset + static_cast<std::size_t>(__builtin_ctz(found));
+    if (line.size() >= 32) {
+        const std::uint32_t found = bits_of(_mm256_cmpeq_epi8(load(line.data()), _mm256_set1_epi8(':')));
+        colon = found != 0 ? _tzcnt_u32(found) : line.find(':', 32);
+    } else {
+        colon = line.find(':');
     }
-    if (colon == std::string_view::npos) colon = line.find(':', offset);
     if (colon == std::string_view::npos) return std::nullopt;
     if (line.size() >= 65) return read_numbers(line.data(), line.size(), colon + 1);
     return read_short_line(line, colon + 1);
