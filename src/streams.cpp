@@ -49,27 +49,39 @@ void prepare_standard_streams() {
 
 namespace {
 
-// A word for every 64 bytes of the buffer, and one for the part block at its end.
+// A word for every 64 bytes of the buffer, and one for the block of `end`
+// when that is the capacity.
 void resize_bits(LineReader& reader) {
     const std::size_t size = (reader.capacity / 64 + 1) * sizeof(std::uint64_t);
     reader.line_feed_bits.reset(resized(reader.line_feed_bits.release(), size));
-    reader.high_byte_bits.reset(resized(reader.high_byte_bits.release(), size));
+    reader.high_byte_blocks.reset(resized(reader.high_byte_blocks.release(), size));
 }
 
-// Describes the bytes from `from` to `end` in the bit words.
+// Sets the bit of `end`, which ends every search for a line feed. Its block
+// is the last one scanned, or a new one when `end` starts a block.
+void mark_end(LineReader& reader) {
+    const std::size_t word = reader.end / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (reader.end % 64);
+    if (bit == 1) {
+        reader.line_feed_bits.get()[word] = bit;
+        reader.high_byte_blocks.get()[word] = 0;
+    } else {
+        reader.line_feed_bits.get()[word] |= bit;
+    }
+}
+
+// Describes the blocks of the bytes from `from` to `end` in the bit words.
 void scan_bits(LineReader& reader, std::size_t from) {
     const std::size_t first = from / 64;
     const std::size_t blocks = (reader.end + 63) / 64 - first;
     if (blocks == 0) return;
+    // The spare bytes from `end` to the end of its block are cleared, so that
+    // they count as neither line feeds nor high bytes; the next read writes
+    // over them.
+    std::memset(reader.buffer.get() + reader.end, 0, blocks * 64 - (reader.end - first * 64));
     scan_blocks_vector(reader.buffer.get() + first * 64, blocks, reader.line_feed_bits.get() + first,
-                       reader.high_byte_bits.get() + first);
-    // The padding past the data may hold anything.
-    const std::size_t last = first + blocks - 1;
-    if (const std::size_t in_last = reader.end % 64) {
-        const std::uint64_t in_data = (std::uint64_t{1} << in_last) - 1;
-        reader.line_feed_bits.get()[last] &= in_data;
-        reader.high_byte_bits.get()[last] &= in_data;
-    }
+                       reader.high_byte_blocks.get() + first);
+    mark_end(reader);
 }
 
 }  // namespace
@@ -80,7 +92,16 @@ LineReader open_line_reader(int fd, std::size_t initial_capacity) {
     reader.capacity = initial_capacity;
     reader.buffer.reset(resized<char>(nullptr, initial_capacity + vector_tail_padding));
     reader.by_blocks = active_reading == Reading::vector;
-    if (reader.by_blocks) resize_bits(reader);
+    if (reader.by_blocks) {
+        resize_bits(reader);
+        // The head room shares the first block with the first line, and only
+        // "input " is ever written over it.
+        std::memset(reader.buffer.get(), 0, line_head_room);
+        // Nothing is read yet: the word of `end` holds its bit alone.
+        reader.line_feed_bits.get()[reader.end / 64] = 0;
+        reader.high_byte_blocks.get()[reader.end / 64] = 0;
+        mark_end(reader);
+    }
     return reader;
 }
 

@@ -33,40 +33,40 @@ struct LineReader {
     std::size_t capacity = 0;
     std::size_t begin = line_head_room;  // start of the unreturned bytes
     std::size_t end = line_head_room;    // end of the bytes read so far
-    // With the vector code, the bytes read are described a word per 64
-    // bytes: bit i of word w tells whether byte 64 w + i is a line feed, or
-    // 0x80 or above. The bits of the bytes from `begin` to `end` are right,
-    // and those of the bytes past `end` clear.
+    // With the vector code, the bytes read are described a word per block of
+    // 64: bit i of `line_feed_bits` word w tells whether byte 64 w + i is a
+    // line feed, and `high_byte_blocks` word w is not 0 if the block holds a
+    // byte of 0x80 or above. Right for the blocks of the bytes from `begin`
+    // to `end`, with the bytes past `end` taken as 0, except that the bit of
+    // `end` itself is set, as if a line feed were there.
     bool by_blocks = false;
     std::unique_ptr<std::uint64_t, FreeBuffer> line_feed_bits;
-    std::unique_ptr<std::uint64_t, FreeBuffer> high_byte_bits;
+    std::unique_ptr<std::uint64_t, FreeBuffer> high_byte_blocks;
     bool exhausted = false;      // a read has returned 0
-    bool line_is_ascii = false;  // the line returned last is all ASCII (false if not known)
+    bool line_is_ascii = false;  // the line returned last is known to be all ASCII
 };
 
 LineReader open_line_reader(int fd, std::size_t initial_capacity = std::size_t{1} << 20);
 
-// With the bits: one past the first line feed from `from` on among the
-// bytes read, or 0 if they hold none. The high bits of the bytes looked at
-// are OR-ed into `high_bytes_seen`, up to the line feed.
+// With the bits: one past the first line feed from `from` (at most `end`) on
+// among the bytes read, or 0 if they hold none. The words of the blocks
+// looked at are OR-ed into `high_bytes_seen`, so that it stays 0 only if they
+// are all ASCII (a line that shares a block with one that is not may not be
+// known to be ASCII).
 inline std::size_t line_end_in_bits(const LineReader& reader, std::size_t from, std::uint64_t& high_bytes_seen) {
     const std::uint64_t* const line_feed_bits = reader.line_feed_bits.get();
-    const std::uint64_t* const high_byte_bits = reader.high_byte_bits.get();
+    const std::uint64_t* const high_byte_blocks = reader.high_byte_blocks.get();
     std::size_t word = from / 64;
-    const std::size_t last_word = (reader.end - 1) / 64;
-    const std::uint64_t from_here = ~std::uint64_t{0} << (from % 64);
-    std::uint64_t line_feeds = line_feed_bits[word] & from_here;
-    std::uint64_t high_bytes = high_byte_bits[word] & from_here;
+    std::uint64_t line_feeds = line_feed_bits[word] & (~std::uint64_t{0} << (from % 64));
+    high_bytes_seen |= high_byte_blocks[word];
+    // The bit of `end` is always set, so the search stops there.
     while (line_feeds == 0) {
-        high_bytes_seen |= high_bytes;
-        if (word == last_word) return 0;
         ++word;
         line_feeds = line_feed_bits[word];
-        high_bytes = high_byte_bits[word];
+        high_bytes_seen |= high_byte_blocks[word];
     }
-    // The bytes up to and including the first line feed.
-    high_bytes_seen |= high_bytes & (line_feeds ^ (line_feeds - 1));
-    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(line_feeds)) + 1;
+    const std::size_t line_feed = word * 64 + static_cast<std::size_t>(__builtin_ctzll(line_feeds));
+    return line_feed < reader.end ? line_feed + 1 : 0;
 }
 
 // read_line for the lines that do not end in the bytes read already, and for
@@ -78,7 +78,7 @@ std::string_view read_line_with_reads(LineReader& reader);
 // and `line_head_room` bytes before it belong to the reader. A failed read
 // ends the run.
 inline std::string_view read_line(LineReader& reader) {
-    if (reader.by_blocks && reader.begin < reader.end) {
+    if (reader.by_blocks) {
         std::uint64_t high_bytes = 0;
         if (const std::size_t line_end = line_end_in_bits(reader, reader.begin, high_bytes)) {
             const std::string_view line{reader.buffer.get() + reader.begin, line_end - reader.begin};

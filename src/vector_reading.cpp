@@ -2,12 +2,12 @@
 //
 // Lines. Once a read has brought data in, the reader describes it 64 bytes
 // at a time: two comparisons give the line feeds of a block as a bit mask,
-// and the bytes' top bits say which are not ASCII. The lines are then found
-// in those masks, a word at a time, without looking at their bytes again. A
-// line that is all ASCII is valid UTF-8 without a further check; any other
-// line goes through the full check. The reader's buffer has 64 spare bytes
-// after its data, so a block may run past the end of what was read; those
-// bytes are masked off.
+// and the bytes' top bits say whether the block is all ASCII. The lines are
+// then found in those masks, a word at a time, without looking at their
+// bytes again. A line whose blocks are all ASCII is valid UTF-8 without a
+// further check; any other line goes through the full check. The reader's
+// buffer has 64 spare bytes after its data, so a block may run past the end
+// of what was read; those bytes are cleared first.
 //
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
 // as two vectors of 32. Loads of each window at offsets 0 and -1 give bit
@@ -282,12 +282,19 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
 TALLY_AVX2 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
                                    std::uint64_t* high_bytes) {
     const __m256i line_feed = _mm256_set1_epi8('\n');
-    for (std::size_t block = 0; block < blocks; ++block, data += 64) {
-        const __m256i low = load(data);
-        const __m256i high = load(data + 32);
+    const auto scan = [&](std::size_t block) TALLY_AVX2 {
+        const __m256i low = load(data + block * 64);
+        const __m256i high = load(data + block * 64 + 32);
         line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
-        high_bytes[block] = bits_of(low, high);
+        high_bytes[block] = bits_of(_mm256_or_si256(low, high));
+    };
+    // Two blocks a step, for long runs without a line feed.
+    std::size_t block = 0;
+    for (; block + 2 <= blocks; block += 2) {
+        scan(block);
+        scan(block + 1);
     }
+    if (block < blocks) scan(block);
 }
 
 namespace {

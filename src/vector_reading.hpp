@@ -25,10 +25,10 @@ void choose_reading(Reading reading);
 // scan_blocks_vector.
 inline constexpr std::size_t vector_tail_padding = 64;
 
-// Describes the `blocks` blocks of 64 bytes from `data` on as bit masks, one
-// word a block, in which bit i tells of the block's byte i: in `line_feeds`
-// whether it is a line feed, in `high_bytes` whether it is 0x80 or above (not
-// ASCII). All the blocks' bytes must be readable.
+// Describes the `blocks` blocks of 64 bytes from `data` on, one word a
+// block: in `line_feeds` a mask whose bit i tells whether the block's byte i
+// is a line feed, in `high_bytes` a word that is not 0 if any of its bytes is
+// 0x80 or above (not ASCII). All the blocks' bytes must be readable.
 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds, std::uint64_t* high_bytes);
 
 // The match count of a card line: after the label and its ':', the winning

@@ -37,40 +37,49 @@ bool all_ascii(const std::string& text) {
 
 // Lines of every length from 0 to 100, each once all ASCII and once with a
 // byte of 0xC3 (and 0xA9 after it) at each offset, so that the high byte falls
-// at every place against the 32-byte blocks; the next line begins right
-// after each line feed, in the same block.
-TEST(LineReader, GivesEveryLineAndKnowsWhichAreAscii) {
-    std::vector<std::string> lines;
+// at every place against the reader's blocks; the next line begins right
+// after each line feed, in the same block. A line with a high byte must never
+// be called ASCII (it would skip the UTF-8 check). With the vector reading, a
+// line is known to be ASCII when its blocks are, so in input that is all
+// ASCII every line must be.
+TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
+    std::vector<std::string> mixed;
+    std::vector<std::string> ascii;
     for (std::size_t length = 0; length <= 100; ++length) {
-        lines.push_back(std::string(length, 'a') + "\n");
+        ascii.push_back(std::string(length, 'a') + "\n");
+        mixed.push_back(ascii.back());
         for (std::size_t offset = 0; offset + 1 < length; offset += 7) {
             std::string line(length, 'b');
             line[offset] = '\xc3';
             line[offset + 1] = '\xa9';
-            lines.push_back(line + "\n");
+            mixed.push_back(line + "\n");
         }
     }
-    lines.push_back("\xc3\xa9 no line feed at the end");
-    std::string content;
-    for (const std::string& line : lines) content += line;
+    mixed.push_back("\xc3\xa9 no line feed at the end");
+    ascii.push_back("no line feed at the end");
 
     for (const Reading reading : testing::available_readings()) {
         choose_reading(reading);
-        // A small buffer, so that it moves its lines to the front and grows.
-        for (const std::size_t capacity : {std::size_t{64}, std::size_t{1} << 20}) {
-            const int fd = file_with(content);
-            LineReader reader = open_line_reader(fd, capacity);
-            for (const std::string& expected : lines) {
-                const std::string_view line = read_line(reader);
-                ASSERT_EQ(line, expected) << capacity;
-                if (reading == Reading::vector) {
-                    EXPECT_EQ(reader.line_is_ascii, all_ascii(expected)) << ::testing::PrintToString(expected);
-                } else if (reader.line_is_ascii) {
-                    EXPECT_TRUE(all_ascii(expected)) << ::testing::PrintToString(expected);
+        for (const std::vector<std::string>* lines : {&mixed, &ascii}) {
+            std::string content;
+            for (const std::string& line : *lines) content += line;
+            // A small buffer, so that it moves its lines to the front and grows.
+            for (const std::size_t capacity : {std::size_t{64}, std::size_t{1} << 20}) {
+                const int fd = file_with(content);
+                LineReader reader = open_line_reader(fd, capacity);
+                for (const std::string& expected : *lines) {
+                    const std::string_view line = read_line(reader);
+                    ASSERT_EQ(line, expected) << capacity;
+                    if (!all_ascii(expected)) {
+                        EXPECT_FALSE(reader.line_is_ascii) << ::testing::PrintToString(expected);
+                    }
+                    if (lines == &ascii && reading == Reading::vector) {
+                        EXPECT_TRUE(reader.line_is_ascii) << ::testing::PrintToString(expected);
+                    }
                 }
+                EXPECT_EQ(read_line(reader), "");
+                ::close(fd);
             }
-            EXPECT_EQ(read_line(reader), "");
-            ::close(fd);
         }
     }
     choose_reading(Reading::vector);
@@ -116,8 +125,8 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
                 if (index + 1 == lines.size()) ::close(pipe_ends[1]);
                 const std::string_view line = read_line(reader);
                 ASSERT_EQ(line, lines[index]) << "pieces of " << piece;
-                if (reading == Reading::vector) {
-                    EXPECT_EQ(reader.line_is_ascii, all_ascii(lines[index])) << ::testing::PrintToString(lines[index]);
+                if (!all_ascii(lines[index])) {
+                    EXPECT_FALSE(reader.line_is_ascii) << ::testing::PrintToString(lines[index]);
                 }
             }
             EXPECT_EQ(read_line(reader), "");
