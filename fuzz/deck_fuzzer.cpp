@@ -7,6 +7,8 @@
 // A failed check throws here (failure_throw.cpp) instead of ending the
 // process, so one process can try millions of decks; the fuzzer looks for
 // crashes, hangs, sanitizer reports and disagreements with the model.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "checked.hpp"
 #include "failure.hpp"
 #include "failure_throw.hpp"
+#include "streams.hpp"
 #include "text.hpp"
 #include "vector_reading.hpp"
 
@@ -148,10 +151,11 @@ std::optional<Expected> read_numbers(const std::vector<Character>& characters, s
         ++position;
         const std::string named = std::string(part_name) + " number " + std::to_string(position) + " \"";
         std::size_t digits_from = piece[0] == U'+' ? 1 : 0;
-        const bool all_digits = piece.size() > digits_from &&
-                                std::all_of(piece.begin() + static_cast<std::ptrdiff_t>(digits_from), piece.end(),
-                                            [](char32_t c) { return c >= U'0' && c <= U'9'; });
-        if (!all_digits) return Expected{std::nullopt, named, "is not a number (an optional '+' and the digits 0-9 only)"};
+        const bool all_digits =
+            piece.size() > digits_from && std::all_of(piece.begin() + static_cast<std::ptrdiff_t>(digits_from),
+                                                      piece.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+        if (!all_digits)
+            return Expected{std::nullopt, named, "is not a number (an optional '+' and the digits 0-9 only)"};
         // The value digit by digit, in 128 bits, so that a value past 64 bits is seen.
         unsigned __int128 value = 0;
         bool too_large = false;
@@ -160,7 +164,8 @@ std::optional<Expected> read_numbers(const std::vector<Character>& characters, s
             if (value > UINT64_MAX) too_large = true;
             if (too_large) value = UINT64_MAX;
         }
-        if (too_large) return Expected{std::nullopt, named, "is out of range (the largest number is 18446744073709551615)"};
+        if (too_large)
+            return Expected{std::nullopt, named, "is out of range (the largest number is 18446744073709551615)"};
         numbers.push_back(static_cast<std::uint64_t>(value));
     }
     return std::nullopt;
@@ -234,10 +239,43 @@ CascadeResult model_cascade(const std::vector<std::uint64_t>& match_counts) {
     return result;
 }
 
+// The deck's lines as the line reader gives them, over a pipe and with a
+// buffer small enough to move its data and to grow, with either reading: they
+// must be the deck cut after each line feed, and a line with a byte of 0x80
+// or above must never be called ASCII.
+void check_line_reader(std::string_view deck) {
+    for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
+        if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
+        tally::choose_reading(reading);
+        int pipe_ends[2];
+        if (::pipe(pipe_ends) != 0) std::abort();
+        // Decks are at most a few KiB, far less than a pipe holds.
+        if (::write(pipe_ends[1], deck.data(), deck.size()) != static_cast<ssize_t>(deck.size())) std::abort();
+        ::close(pipe_ends[1]);
+        tally::LineReader reader = tally::open_line_reader(pipe_ends[0], 64 + deck.size() % 61);
+        std::size_t start = 0;
+        while (start < deck.size()) {
+            const std::size_t line_feed = deck.find('\n', start);
+            const std::size_t end = line_feed == std::string_view::npos ? deck.size() : line_feed + 1;
+            const std::string_view expected = deck.substr(start, end - start);
+            start = end;
+            const std::string_view line = tally::read_line(reader);
+            if (line != expected) disagree("the reader's lines", std::string(expected));
+            const bool ascii = std::all_of(line.begin(), line.end(),
+                                           [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+            if (reader.line_is_ascii && !ascii) disagree("the reader's ASCII", std::string(line));
+        }
+        if (!tally::read_line(reader).empty()) disagree("the reader's end", std::string(deck));
+        ::close(pipe_ends[0]);
+    }
+    tally::choose_reading(tally::Reading::vector);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view deck(reinterpret_cast<const char*>(data), size);
+    check_line_reader(deck);
     tally::CardTable cards;
     std::vector<std::uint64_t> match_counts;
     std::size_t start = 0;
@@ -286,8 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CascadeResult model = model_cascade(match_counts);
     // The copies of every card, where the cascade gets through, and the total.
     std::vector<std::uint64_t> copies;
-    const auto cascade_failure =
-        failure_of([&] { tally::distribute_copies(cards, [&](std::uint64_t card_copies) { copies.push_back(card_copies); }); });
+    const auto cascade_failure = failure_of(
+        [&] { tally::distribute_copies(cards, [&](std::uint64_t card_copies) { copies.push_back(card_copies); }); });
     if (!cascade_failure && copies != model.copies) disagree("the copies", std::to_string(copies.size()) + " cards");
     std::uint64_t total = 0;
     const auto failure = failure_of([&] { total = tally::total_card_copies(cards); });
