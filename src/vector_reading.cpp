@@ -10,12 +10,12 @@
 // of what was read; those bytes are cleared first.
 //
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
-// as two vectors of 32. Loads of each window at offsets 0 and -1 give bit
-// masks of the digits at every position and at the position before it, and
-// shifting those masks gives the digits two before and one after. A window
-// ends at its last byte that is not a digit, and the next one starts right
-// after it, so no number is cut by a window's edge and no digit outside a
-// window matters. The first '|' parts the winning numbers from the own
+// as two vectors of 32. A window's digits make a bit mask of its positions,
+// and shifting the mask gives the digits one and two before each position
+// and one after it; a second load, one byte earlier, puts the byte before
+// each position in its lane. A window ends at its last byte that is not a
+// digit, and the next one starts right after it, so no number is cut by a
+// window's edge and no digit outside a window matters. The first '|' parts the winning numbers from the own
 // numbers. From the masks:
 //   - a byte that is neither a digit, a space nor that '|', or four digits in
 //     a row, means the window is not one this code reads: it gives the line
@@ -34,7 +34,9 @@
 // any other own number is one bit test. The winning numbers of a window are
 // all taken before its own numbers are looked up.
 //
-// The loads of a window stay inside the line: the last window of a line is
+// The code runs where the processor has AVX2, BMI1 and BMI2 (every one with
+// AVX2 has the other two), checked once at start-up. The loads of a window
+// stay inside the line: the last window of a line is
 // read from 64 bytes before its end, with the bytes read already masked off,
 // and a line shorter than 65 bytes is copied into a buffer of spaces first.
 #include "vector_reading.hpp"
