@@ -143,6 +143,16 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         {"bad pieces in both parts", " 1 x | y", std::nullopt},
         {"a number too large late in a part", wide_winning + " 18446744073709551616 | 1", std::nullopt},
         {"wide parts", wide_winning + " |" + wide_winning + wide_winning, 60},
+        // Ten winning and 25 own numbers, two columns wide, as most decks
+        // have them: the own numbers start in the second half of a window.
+        {"a typical card",
+         " 41 48 83 86 17  7 99 12  5 60 | 83 86  6 31 17  9 48 53 99  1  2  3  4  8 10 11 13 14 15 16 18 19 20 21 22",
+         5},
+        {"own numbers then spaces", " 5 6 | 5 6" + std::string(90, ' '), 2},
+        // A bad byte or a second bar that is a window's last byte other than
+        // a digit must still be seen.
+        {"a bad byte before digits", wide_winning + " x12 | 1", std::nullopt},
+        {"a second bar before digits", " 1 |" + wide_winning + " |12", std::nullopt},
         {"wide parts of three digits", three_digits_wide + " |" + three_digits_wide + " 99", 61},
     };
     for (const Place& place : places) {

@@ -84,15 +84,21 @@ const std::string not_white_space[] = {
     "\xe3\x80\x81", "\xef\xbb\xbf" /* U+FEFF */,    "\xe1\x9a\x81",
 };
 
+// Each text is trimmed as it is and as a line that ends in a line feed, the
+// way the reader gives lines.
 TEST(WhiteSpace, ExactlyTheTwentyFiveCharactersAreTrimmed) {
     for (const std::string& space : white_space) {
         const std::string text = space + "x" + space + "y" + space + space;
         EXPECT_EQ(trim(text), "x" + space + "y") << testing::PrintToString(space);
+        EXPECT_EQ(trim(text + "\n"), "x" + space + "y") << testing::PrintToString(space);
+        EXPECT_EQ(trim("x" + space + "\n"), "x") << testing::PrintToString(space);
+        EXPECT_EQ(trim(space + "x\n"), "x") << testing::PrintToString(space);
         EXPECT_EQ(whitespace_length_at(text, 0), space.size());
     }
     for (const std::string& character : not_white_space) {
         const std::string text = character + "x" + character;
         EXPECT_EQ(trim(text), text) << testing::PrintToString(character);
+        EXPECT_EQ(trim(text + "\n"), text) << testing::PrintToString(character);
         EXPECT_EQ(whitespace_length_at(text, 0), 0U) << testing::PrintToString(character);
     }
 }
