@@ -239,11 +239,23 @@ CascadeResult model_cascade(const std::vector<std::uint64_t>& match_counts) {
     return result;
 }
 
+// The deck cut after each line feed; the last line may lack one.
+std::vector<std::string_view> lines_of(std::string_view deck) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < deck.size();) {
+        const std::size_t line_feed = deck.find('\n', start);
+        const std::size_t end = line_feed == std::string_view::npos ? deck.size() : line_feed + 1;
+        lines.push_back(deck.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
 // The deck's lines as the line reader gives them, over a pipe and with a
 // buffer small enough to move its data and to grow, with either reading: they
-// must be the deck cut after each line feed, and a line with a byte of 0x80
-// or above must never be called ASCII.
-void check_line_reader(std::string_view deck) {
+// must be `lines`, and a line with a byte of 0x80 or above must never be
+// called ASCII.
+void check_line_reader(std::string_view deck, const std::vector<std::string_view>& lines) {
     for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
         if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
         tally::choose_reading(reading);
@@ -253,12 +265,7 @@ void check_line_reader(std::string_view deck) {
         if (::write(pipe_ends[1], deck.data(), deck.size()) != static_cast<ssize_t>(deck.size())) std::abort();
         ::close(pipe_ends[1]);
         tally::LineReader reader = tally::open_line_reader(pipe_ends[0], 64 + deck.size() % 61);
-        std::size_t start = 0;
-        while (start < deck.size()) {
-            const std::size_t line_feed = deck.find('\n', start);
-            const std::size_t end = line_feed == std::string_view::npos ? deck.size() : line_feed + 1;
-            const std::string_view expected = deck.substr(start, end - start);
-            start = end;
+        for (const std::string_view expected : lines) {
             const std::string_view line = tally::read_line(reader);
             if (line != expected) disagree("the reader's lines", std::string(expected));
             const bool ascii = std::all_of(line.begin(), line.end(),
@@ -275,16 +282,11 @@ void check_line_reader(std::string_view deck) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view deck(reinterpret_cast<const char*>(data), size);
-    check_line_reader(deck);
+    const std::vector<std::string_view> lines = lines_of(deck);
+    check_line_reader(deck, lines);
     tally::CardTable cards;
     std::vector<std::uint64_t> match_counts;
-    std::size_t start = 0;
-    while (start < deck.size()) {
-        const std::size_t line_feed = deck.find('\n', start);
-        const std::size_t end = line_feed == std::string_view::npos ? deck.size() : line_feed + 1;
-        const std::string_view line = deck.substr(start, end - start);
-        start = end;
-
+    for (const std::string_view line : lines) {
         const Decoded decoded = decode(line);
         const tally::Utf8Error error = tally::find_utf8_error(line);
         if (error.found != decoded.error_offset.has_value() || (error.found && error.offset != *decoded.error_offset)) {

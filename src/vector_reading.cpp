@@ -15,8 +15,8 @@
 // and one after it; a second load, one byte earlier, puts the byte before
 // each position in its lane. A window ends at its last byte that is not a
 // digit, and the next one starts right after it, so no number is cut by a
-// window's edge and no digit outside a window matters. The first '|' parts the winning numbers from the own
-// numbers. From the masks:
+// window's edge and no digit outside a window matters. The first '|' parts
+// the winning numbers from the own numbers. From the masks:
 //   - a byte that is neither a digit, a space nor that '|', or four digits in
 //     a row, means the window is not one this code reads: it gives the line
 //     up, and the plain reading reads it again from the ':', so that what is
@@ -36,9 +36,9 @@
 //
 // The code runs where the processor has AVX2, BMI1 and BMI2 (every one with
 // AVX2 has the other two), checked once at start-up. The loads of a window
-// stay inside the line: the last window of a line is
-// read from 64 bytes before its end, with the bytes read already masked off,
-// and a line shorter than 65 bytes is copied into a buffer of spaces first.
+// stay inside the line: the last window of a line is read from 64 bytes
+// before its end, with the bytes read already masked off, and a line shorter
+// than 65 bytes is copied into a buffer of spaces first.
 #include "vector_reading.hpp"
 
 #include <array>
