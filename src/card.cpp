@@ -1,6 +1,7 @@
 #include "card.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -85,34 +86,38 @@ void for_each_number(std::string_view part, NumberList list, Take take) {
     }
 }
 
+// `text` before and after the first `separator`, or nothing if it has none.
+std::optional<std::pair<std::string_view, std::string_view>> split_at_first(std::string_view text, char separator) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::pair{text.substr(0, at), text.substr(at + 1)};
+}
+
 }  // namespace
 
 std::uint64_t count_matches_plain(std::string_view line) {
     // The label, up to the first ':', is not looked at: cards are known by
     // their position in the deck.
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) fail("no ':' in card line " + quote(line));
+    const auto card_strings = split_at_first(line, ':');
+    if (!card_strings) fail("no ':' in card line " + quote(line));
 
     // The text after the colon is split at its first '|'; the white space
     // around it would be dropped with the empty pieces, so it is not trimmed
     // first.
-    const std::pair<std::string_view, std::string_view> card_strings{line.substr(0, colon), line.substr(colon + 1)};
-    const std::size_t bar = card_strings.second.find('|');
-    if (bar == std::string_view::npos) fail("no '|' after the ':' in card line " + quote(line));
-    const std::pair<std::string_view, std::string_view> card_data_string{card_strings.second.substr(0, bar),
-                                                                         card_strings.second.substr(bar + 1)};
+    const auto card_data_string = split_at_first(card_strings->second, '|');
+    if (!card_data_string) fail("no '|' after the ':' in card line " + quote(line));
 
     // The winning part is read whole before the own part is looked at, so a
     // bad winning number is the one reported when both parts hold one.
     WinningNumbers winning_numbers;
-    winning_numbers.part_length = card_data_string.first.size();
-    for_each_number(card_data_string.first, NumberList::winning,
+    winning_numbers.part_length = card_data_string->first.size();
+    for_each_number(card_data_string->first, NumberList::winning,
                     [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
     finish_winning_numbers(winning_numbers);
     // An own number is counted every time it occurs, a winning number once.
     MyNumbers my_numbers;
-    my_numbers.part_length = card_data_string.second.size();
-    for_each_number(card_data_string.second, NumberList::own,
+    my_numbers.part_length = card_data_string->second.size();
+    for_each_number(card_data_string->second, NumberList::own,
                     [&](std::uint64_t number) { add_own_number(winning_numbers, my_numbers, number); });
     return count_own_matches(winning_numbers, my_numbers);
 }
