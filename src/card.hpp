@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "checked.hpp"
@@ -49,7 +48,9 @@ inline void append_card(CardTable& table, std::uint64_t match_count) {
 std::uint64_t count_matches_plain(std::string_view line);
 inline std::uint64_t count_matches(std::string_view line, Reading reading) {
     if (reading == Reading::vector) {
-        if (const std::optional<std::uint64_t> match_count = count_matches_vector(line)) return *match_count;
+        if (const std::uint64_t match_count = count_matches_vector(line); match_count != left_to_plain_reading) {
+            return match_count;
+        }
     }
     return count_matches_plain(line);
 }

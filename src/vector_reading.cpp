@@ -24,8 +24,11 @@
 //     reports (a line without a '|' is given up too);
 //   - a number ends where a digit is not followed by one;
 //   - the value at each position is its digit plus ten times the digit
-//     before it (when that is a digit), worked out for 32 positions at once;
-//     a number of three digits adds a hundred times its first digit.
+//     before it, worked out for 32 positions at once: a byte shuffle looks
+//     the byte before up by its low four bits in a table where '0' to '9'
+//     give 0 to 90 and a space, ':' and '|' (the only other bytes that can
+//     stand before a number's last digit) give 0; a number of three digits
+//     adds a hundred times its first digit.
 // The numbers are all below 1000. The winning numbers below 128 are OR-ed
 // into a vector register, one by one, from a table of rows that each hold
 // one number's bit alone; larger ones go into a set of 1024 bits, made only
@@ -100,13 +103,15 @@ TALLY_AVX2 inline std::uint64_t bits_of(__m256i low, __m256i high) {
     return bits_of(low) | (std::uint64_t{bits_of(high)} << 32);
 }
 
-// Ten times the digit before each position (where it is a digit) plus the
-// digit there. The values are at most 18 and 72 on the way, so shifting
-// 16-bit lanes moves no bit across a byte.
-TALLY_AVX2 inline __m256i two_digit_values(__m256i here, __m256i before, __m256i digits_before) {
-    const __m256i tens_digit = _mm256_and_si256(before, digits_before);
-    const __m256i twice = _mm256_add_epi8(tens_digit, tens_digit);
-    return _mm256_add_epi8(here, _mm256_add_epi8(twice, _mm256_slli_epi16(twice, 2)));
+// Ten times the digit of each byte of `before`, looked up by its low four
+// bits: '0' to '9' give 0 to 90, and the other bytes that can stand before
+// a number's last digit in a window read whole (a space, '|', or the ':'
+// before the first window) give 0. Any other byte sends the window back to
+// the plain reading, so its lane never counts.
+TALLY_AVX2 inline __m256i tens_of(__m256i before) {
+    const __m256i tens = _mm256_setr_epi8(0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0, 0, 0, 0,  //
+                                          0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0, 0, 0, 0);
+    return _mm256_shuffle_epi8(tens, before);
 }
 
 // Reads the window at `at`, of which the positions in `in_part` are to be
@@ -121,10 +126,6 @@ TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool l
     const __m256i zero = _mm256_set1_epi8('0');
     const __m256i here_low = _mm256_sub_epi8(load(at), zero);
     const __m256i here_high = _mm256_sub_epi8(load(at + 32), zero);
-    const __m256i before_low = _mm256_sub_epi8(load(at - 1), zero);
-    const __m256i before_high = _mm256_sub_epi8(load(at + 31), zero);
-    const __m256i digits_before_low = digit_lanes(before_low);
-    const __m256i digits_before_high = digit_lanes(before_high);
     const std::uint64_t digit = bits_of(digit_lanes(here_low), digit_lanes(here_high));
     if (!last) {
         const std::uint64_t not_digit = ~digit;
@@ -147,8 +148,8 @@ TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool l
     if ((digit_two_before & digit_before & digit & digit_after & in_part) != 0) return false;
     window.ends = digit & ~digit_after & in_part;
     window.hundreds = window.ends & digit_before & digit_two_before;
-    window.values[0] = two_digit_values(here_low, before_low, digits_before_low);
-    window.values[1] = two_digit_values(here_high, before_high, digits_before_high);
+    window.values[0] = _mm256_add_epi8(here_low, tens_of(load(at - 1)));
+    window.values[1] = _mm256_add_epi8(here_high, tens_of(load(at + 31)));
     return true;
 }
 
@@ -191,6 +192,20 @@ TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, co
     }
 }
 
+// `low` with the numbers at `ends` added, when every one is below 100. The
+// values are stored doubled, so that eight times one is its row's offset in
+// the table.
+TALLY_AVX2 inline __m128i add_two_digit_numbers(__m128i low, const Window& window, std::uint64_t ends) {
+    alignas(32) std::uint8_t twice[64];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(twice), _mm256_add_epi8(window.values[0], window.values[0]));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(twice + 32), _mm256_add_epi8(window.values[1], window.values[1]));
+    const auto* const rows = reinterpret_cast<const std::uint64_t*>(one_hot.rows);
+    for (; ends != 0; ends = _blsr_u64(ends)) {
+        low = _mm_or_si128(low, _mm_load_si128(reinterpret_cast<const __m128i*>(rows + twice[_tzcnt_u64(ends)])));
+    }
+    return low;
+}
+
 // How many of the 32 values in `values` at `ends` are in `low_bits`, the
 // set's numbers below 128, when every one is below 100: byte shuffles look
 // all of them up at once.
@@ -198,22 +213,24 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
     // The byte of the set that holds each value's bit, and the bit in it.
     const __m256i set_byte =
         _mm256_shuffle_epi8(low_bits, _mm256_and_si256(_mm256_srli_epi16(values, 3), _mm256_set1_epi8(0x0F)));
-    const __m256i bit_in_byte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                                 1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m256i bit = _mm256_shuffle_epi8(bit_in_byte, _mm256_and_si256(values, _mm256_set1_epi8(0x07)));
+    // Looked up by the value's low four bits (a value below 128 has its top
+    // bit clear, which the shuffle needs); the table repeats after eight, so
+    // only the low three count.
+    const __m256i bit_in_byte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
+                                                 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i bit = _mm256_shuffle_epi8(bit_in_byte, values);
     const std::uint32_t missing = bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(set_byte, bit), _mm256_setzero_si256()));
     return static_cast<unsigned>(__builtin_popcount(ends & ~missing));
 }
 
 // Reads the `size` bytes at `line` from `from` on, a window at a time:
 // winning numbers up to the first '|', own numbers after it: the match count,
-// or nothing as soon as a window is not one this code reads, or if there is
-// no '|'. The line is at
-// least 65 bytes long and `from` at least 1 (it follows the ':'), so every
-// window and the byte before it lie in the line.
-__attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> read_numbers(const char* line,
-                                                                                           std::size_t size,
-                                                                                           std::size_t from) {
+// or left_to_plain_reading as soon as a window is not one this code reads,
+// or if there is no '|'. The line is at least 65 bytes long and `from` at
+// least 1 (it follows the ':'), so every window and the byte before it lie in
+// the line.
+__attribute__((always_inline)) TALLY_AVX2 inline std::uint64_t read_numbers(const char* line, std::size_t size,
+                                                                            std::size_t from) {
     // The winning numbers below 128 are kept in `low`. The set of all of
     // them is only made when it is needed: for a winning number of 128 or
     // more, or to look up own numbers of three digits.
@@ -233,14 +250,14 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
         // with the positions read already masked off.
         const bool last = offset + 64 >= size;
         const std::size_t at = last ? size - 64 : offset;
-        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return std::nullopt;
+        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return left_to_plain_reading;
         offset = last ? size : offset + window.length;
         std::uint64_t winning_ends = 0;
         std::uint64_t own_ends = window.ends;
         if (window.bars != 0) {
             // The first '|' parts the two lists; any later one is a bad piece.
             const std::uint64_t bar = window.bars & (0 - window.bars);
-            if (in_own_part || window.bars != bar) return std::nullopt;
+            if (in_own_part || window.bars != bar) return left_to_plain_reading;
             winning_ends = window.ends & (bar - 1);
             own_ends = window.ends & ~(bar - 1);
             in_own_part = true;
@@ -258,8 +275,7 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
                 winning[number / 64] |= std::uint64_t{1} << (number % 64);
             });
         } else if (winning_ends != 0) {
-            take_numbers(window, winning_ends, line + at,
-                         [&](unsigned number) { low = _mm_or_si128(low, one_hot_row(number)); });
+            low = add_two_digit_numbers(low, window, winning_ends);
         }
         if (own_ends == 0) continue;
         if ((own_ends & window.hundreds) == 0) {
@@ -275,7 +291,7 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
         take_numbers(window, own_ends, line + at,
                      [&](unsigned number) { matches += (winning[number / 64] >> (number % 64)) & 1; });
     }
-    if (!in_own_part) return std::nullopt;
+    if (!in_own_part) return left_to_plain_reading;
     return matches;
 }
 
@@ -303,8 +319,7 @@ namespace {
 
 // A line shorter than a window, copied into spaces, which end numbers as its
 // end does. Out of line, so that the common path keeps a small frame.
-__attribute__((noinline)) TALLY_AVX2 std::optional<std::uint64_t> read_short_line(std::string_view line,
-                                                                                  std::size_t from) {
+__attribute__((noinline)) TALLY_AVX2 std::uint64_t read_short_line(std::string_view line, std::size_t from) {
     char copy[128];
     std::memset(copy, ' ', sizeof copy);
     std::memcpy(copy, line.data(), line.size());
@@ -313,7 +328,7 @@ __attribute__((noinline)) TALLY_AVX2 std::optional<std::uint64_t> read_short_lin
 
 }  // namespace
 
-TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view line) {
+TALLY_AVX2 std::uint64_t count_matches_vector(std::string_view line) {
     // The colon: in the first 32 bytes, where a card's label ends, or else
     // further on.
     std::size_t colon = std::string_view::npos;
@@ -323,7 +338,7 @@ TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view li
     } else {
         colon = line.find(':');
     }
-    if (colon == std::string_view::npos) return std::nullopt;
+    if (colon == std::string_view::npos) return left_to_plain_reading;
     if (line.size() >= 65) return read_numbers(line.data(), line.size(), colon + 1);
     return read_short_line(line, colon + 1);
 }
@@ -334,7 +349,7 @@ TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view li
 // nothing calls these.
 void scan_blocks_vector(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
 
-std::optional<std::uint64_t> count_matches_vector(std::string_view) { return std::nullopt; }
+std::uint64_t count_matches_vector(std::string_view) { return left_to_plain_reading; }
 
 #endif
 

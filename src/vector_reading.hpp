@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace tally {
@@ -31,11 +30,16 @@ inline constexpr std::size_t vector_tail_padding = 64;
 // 0x80 or above (not ASCII). All the blocks' bytes must be readable.
 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds, std::uint64_t* high_bytes);
 
+// What count_matches_vector gives for a line it does not read: no match
+// count comes near it.
+inline constexpr std::uint64_t left_to_plain_reading = ~std::uint64_t{0};
+
 // The match count of a card line: after the label and its ':', the winning
-// numbers up to the first '|', the own numbers after that. Nothing, and
-// nothing reported, if the line has no ':' or no '|', or holds anything but
-// spaces and numbers of one to three digits after the ':': the plain reading
-// reads it then, and reports what is wrong exactly as it always does.
-std::optional<std::uint64_t> count_matches_vector(std::string_view line);
+// numbers up to the first '|', the own numbers after that.
+// left_to_plain_reading, and nothing reported, if the line has no ':' or no
+// '|', or holds anything but spaces and numbers of one to three digits after
+// the ':': the plain reading reads it then, and reports what is wrong exactly
+// as it always does.
+std::uint64_t count_matches_vector(std::string_view line);
 
 }  // namespace tally
