@@ -219,8 +219,8 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
     const __m256i bit_in_byte = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
                                                  1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
     const __m256i bit = _mm256_shuffle_epi8(bit_in_byte, values);
-    const std::uint32_t missing = bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(set_byte, bit), _mm256_setzero_si256()));
-    return static_cast<unsigned>(__builtin_popcount(ends & ~missing));
+    const std::uint32_t found = bits_of(_mm256_cmpeq_epi8(_mm256_and_si256(set_byte, bit), bit));
+    return static_cast<unsigned>(__builtin_popcount(ends & found));
 }
 
 // Reads the `size` bytes at `line` from `from` on, a window at a time:

@@ -131,6 +131,7 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         {"a number of four digits", " 1234 5 | 1234 5", 2},
         {"a number of twenty digits", " 18446744073709551615 | 18446744073709551615 1", 1},
         {"no spaces around the bar", " 1 2|2 1", 2},
+        {"numbers against the colon and the bar", "7 12|12 7 1", 2},
         {"the bar more than 256 bytes after the colon", many_spaces + "1 2 3" + many_spaces + "| 3 2", 2},
         {"own part far after the bar", " 42 |" + many_spaces + "42 42" + many_spaces + "1", 2},
         {"a part that falls back midway: a plus", wide_winning + " +31 | 31 30 1", 3},
