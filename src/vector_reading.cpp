@@ -174,16 +174,14 @@ TALLY_AVX2 inline __m128i one_hot_row(unsigned number) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(one_hot.rows[number]));
 }
 
-// Hands the value of every number at `ends` in the window at `at` to `take`.
+// Hands the value of every number at `ends` in the window at `at` to `take`,
+// for windows where some of them have three digits (add_two_digit_numbers and
+// count_two_digit_matches take the others).
 template <typename Take>
 TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, const char* at, Take take) {
     alignas(32) std::uint8_t values[64];
     _mm256_store_si256(reinterpret_cast<__m256i*>(values), window.values[0]);
     _mm256_store_si256(reinterpret_cast<__m256i*>(values + 32), window.values[1]);
-    if ((ends & window.hundreds) == 0) {
-        for (; ends != 0; ends = _blsr_u64(ends)) take(values[_tzcnt_u64(ends)]);
-        return;
-    }
     for (; ends != 0; ends &= ends - 1) {
         const int position = __builtin_ctzll(ends);
         unsigned value = values[position];
