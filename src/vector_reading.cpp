@@ -48,6 +48,9 @@
 #include <cstring>
 
 #if TALLY_VECTOR_CODE
+#ifndef __x86_64__
+#error "the vector reading is x86-64 code: build with TALLY_VECTOR_CODE=0 on other targets"
+#endif
 #include <immintrin.h>
 #endif
 

@@ -13,13 +13,24 @@ inline std::string echo_lines(std::initializer_list<std::string> trimmed_lines) 
     return text;
 }
 
+// Appended piece by piece: g++ 12 for i386 warns wrongly (-Wrestrict) when a
+// literal is prepended to a temporary string.
 inline std::string banner(std::uint64_t lines) {
-    return "\n Ingested " + std::to_string(lines) + " Lines\n===================================\n";
+    std::string text = "\n Ingested ";
+    text += std::to_string(lines);
+    text += " Lines\n===================================\n";
+    return text;
 }
 
 inline std::string report(std::uint64_t cards, std::uint64_t points, std::uint64_t instances) {
-    return "\n Processed " + std::to_string(cards) + " Cards\n===================================\nTotal Points: \n" +
-           std::to_string(points) + "\nTotal Cards: \n" + std::to_string(instances) + "\n";
+    std::string text = "\n Processed ";
+    text += std::to_string(cards);
+    text += " Cards\n===================================\nTotal Points: \n";
+    text += std::to_string(points);
+    text += "\nTotal Cards: \n";
+    text += std::to_string(instances);
+    text += "\n";
+    return text;
 }
 
 }  // namespace tally::testing

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/emulator.hpp"
+
 namespace tally::testing {
 
 namespace {
@@ -67,7 +69,8 @@ void wait_for_child(int pid, ProgramRun& run) {
 }
 
 int start_program(const std::string& program, const ChildStreams& streams, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv_text{program};
+    std::vector<std::string> argv_text = emulator_command;
+    argv_text.push_back(program);
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : argv_text) argv.push_back(argument.data());
@@ -88,7 +91,7 @@ int start_program(const std::string& program, const ChildStreams& streams, const
     }
     // The program must not rely on the signal dispositions of its parent.
     ::signal(SIGPIPE, SIG_DFL);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
 }
 
