@@ -54,9 +54,10 @@ std::string hex_digits(unsigned char byte);
 // `text` in double quotes for a diagnostic. Quotes and backslashes are
 // escaped, and so is every character that does not show as itself: the
 // controls, the format characters (U+200B, U+202E, U+FEFF, ...), the spaces
-// other than U+0020, the line and paragraph separators and the
-// noncharacters, as "\t", "\r", "\x1b" or "\u{200b}". Text longer than
-// `limit` bytes is cut at a character boundary and marked with "...".
+// other than U+0020, the line and paragraph separators, the noncharacters
+// and the default-ignorable code points (U+3164, U+FE0F, ...), as "\t",
+// "\r", "\x1b" or "\u{200b}". Text is quoted up to the first character
+// boundary at or after `limit` bytes, and marked with "..." if more follows.
 std::string quote(std::string_view text, std::size_t limit = 80);
 
 }  // namespace tally
