@@ -1,5 +1,14 @@
 #include "failure.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "streams.hpp"
+
 namespace tally {
 
 namespace {
@@ -24,5 +33,31 @@ std::string located_message(std::string_view message) {
 }
 
 std::string_view current_program_name() { return program_name; }
+
+void fail_out_of_memory() noexcept {
+    // Built in a fixed buffer: there is no memory to build it in. A name too
+    // long for the buffer is cut, and the line still ends the diagnostic.
+    std::array<char, 160> diagnostic;
+    std::size_t size = 0;
+    const auto append = [&](std::string_view text) {
+        const std::size_t length = std::min(text.size(), diagnostic.size() - 1 - size);
+        std::memcpy(diagnostic.data() + size, text.data(), length);
+        size += length;
+    };
+    append(program_name);
+    append(": ");
+    if (failure_line != 0) {
+        std::array<char, 20> digits;
+        std::size_t first = digits.size();
+        for (std::uint64_t line = failure_line; line != 0; line /= 10) digits[--first] = static_cast<char>('0' + line % 10);
+        append("line ");
+        append({digits.data() + first, digits.size() - first});
+        append(": ");
+    }
+    append("out of memory");
+    diagnostic[size++] = '\n';
+    write_fully(STDERR_FILENO, {diagnostic.data(), size});
+    std::abort();
+}
 
 }  // namespace tally

@@ -26,4 +26,9 @@ std::string located_message(std::string_view message);
 // has already been written when it was completed, so nothing is owed there.
 [[noreturn]] void fail(std::string_view message);
 
+// Ends the run when memory runs out, which is not one of its checked
+// failures: writes "<program>: line N: out of memory" (without the line where
+// none is being read) to standard error without allocating, and aborts.
+[[noreturn]] void fail_out_of_memory() noexcept;
+
 }  // namespace tally

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <new>
+
+#include "failure.hpp"
 
 namespace tally {
 
@@ -15,11 +16,11 @@ struct FreeBuffer {
 
 // `buffer` (or nothing) resized to `size` bytes. Running out of memory is not
 // one of the run's checked failures: it ends the process the way any other
-// allocation failure does.
+// allocation failure does, with fail_out_of_memory.
 template <typename Element>
 Element* resized(Element* buffer, std::size_t size) {
     void* const grown = std::realloc(buffer, size);
-    if (grown == nullptr) throw std::bad_alloc();
+    if (grown == nullptr) fail_out_of_memory();
     return static_cast<Element*>(grown);
 }
 

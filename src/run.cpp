@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "card.hpp"
@@ -29,6 +30,9 @@ void require_utf8(std::string_view line) {
 int run_tally(std::string_view program_name) {
     prepare_standard_streams();
     set_program_name(program_name);
+    // Any allocation that fails, in this code or in the library's, ends the
+    // run with one line that names the program and the line.
+    std::set_new_handler(fail_out_of_memory);
 
     std::int32_t lines_processed = 0;
     CardTable cards;

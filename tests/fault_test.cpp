@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "support/expect_diagnostic.hpp"
 #include "support/expected_output.hpp"
 #include "support/run_program.hpp"
+#include "support/sanitizers.hpp"
 
 namespace tally::testing {
 namespace {
@@ -368,6 +371,33 @@ TEST(Faults, ALineOfAHundredMegabytes) {
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_TRUE(run.standard_output == "input " + line + "\n" + banner(1) + report(1, 1, 1))
         << run.standard_output.size() << " bytes";
+}
+
+TEST(Faults, ALineLargerThanMemoryAllowsEndsWithOneLineAndAnAbort) {
+    if (address_sanitizer || programs_are_emulated()) GTEST_SKIP() << "the address-space limit would not hold";
+    // A 1 GiB line of NUL bytes (a hole in the file, so nothing is written)
+    // with no line feed, under a limit of 256 MiB of address space: the
+    // reader's buffer cannot grow to hold it.
+    const int input_fd = temporary_file_with("A: 1 | 1\n");
+    ASSERT_EQ(::ftruncate(input_fd, (std::int64_t{1} << 30) + 9), 0);
+    for (const std::string& program : programs_under_test()) {
+        ASSERT_EQ(::lseek(input_fd, 0, SEEK_SET), 0);
+        const int error_fd = temporary_file_with("");
+        Pipe output = make_pipe();
+        const int pid = start_program(program, {input_fd, output.write_end, error_fd}, {},
+                                      ChildLimits{std::size_t{256} << 20});
+        close_fd(output.write_end);
+        ProgramRun run;
+        run.standard_output = read_all(output.read_end);
+        close_fd(output.read_end);
+        wait_for_child(pid, run);
+        run.standard_error = file_content(error_fd);
+        ::close(error_fd);
+        EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1"}));
+        EXPECT_EQ(run.standard_error, program_name(program) + ": line 2: out of memory\n");
+        EXPECT_EQ(run.signal, SIGABRT);
+    }
+    ::close(input_fd);
 }
 
 TEST(Faults, TenMillionCardsFromAStream) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,7 +69,10 @@ void wait_for_child(int pid, ProgramRun& run) {
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
 }
 
-int start_program(const std::string& program, const ChildStreams& streams, const std::vector<std::string>& arguments) {
+bool programs_are_emulated() { return !emulator_command.empty(); }
+
+int start_program(const std::string& program, const ChildStreams& streams, const std::vector<std::string>& arguments,
+                  const ChildLimits& limits) {
     std::vector<std::string> argv_text = emulator_command;
     argv_text.push_back(program);
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
@@ -91,6 +95,13 @@ int start_program(const std::string& program, const ChildStreams& streams, const
     }
     // The program must not rely on the signal dispositions of its parent.
     ::signal(SIGPIPE, SIG_DFL);
+    if (limits.address_space != 0) {
+        const rlimit limit{limits.address_space, limits.address_space};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+        // A program that aborts leaves no core file behind.
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+    }
     ::execvp(argv[0], argv.data());
     ::_exit(127);
 }

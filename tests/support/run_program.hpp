@@ -1,6 +1,7 @@
 // Runs a built program as a child process and collects what it wrote.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,20 @@ struct ChildStreams {
     int error = -1;
 };
 
+// Limits the child starts under; 0 leaves a limit as it is.
+struct ChildLimits {
+    std::size_t address_space = 0;  // bytes
+};
+
 // Starts `program` on `streams` with the default action for every signal;
 // returns its process id.
 int start_program(const std::string& program, const ChildStreams& streams,
-                  const std::vector<std::string>& arguments = {});
+                  const std::vector<std::string>& arguments = {}, const ChildLimits& limits = {});
+
+// Whether the programs run under an emulator (a cross build), which does not
+// run them as the kernel would: an address-space limit, say, applies to the
+// emulator's own mappings too.
+bool programs_are_emulated();
 
 // Runs `program` with `input` on standard input (a regular file), standard
 // output and standard error on pipes that are drained as it runs.
