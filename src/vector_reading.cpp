@@ -72,6 +72,8 @@ const bool vector_code_runs_here = detect_vector_code();
 
 Reading active_reading = vector_code_runs_here ? Reading::vector : Reading::plain;
 
+bool vector_reading_built() { return TALLY_VECTOR_CODE != 0; }
+
 bool vector_reading_available() { return vector_code_runs_here; }
 
 void choose_reading(Reading reading) { active_reading = vector_code_runs_here ? reading : Reading::plain; }

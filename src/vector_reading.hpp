@@ -10,7 +10,9 @@ namespace tally {
 
 enum class Reading { plain, vector };
 
-// Whether this build and this processor can run the vector code.
+// Whether this build has the vector code, and whether this build and this
+// processor can run it.
+bool vector_reading_built();
 bool vector_reading_available();
 
 // The reading a run uses: the vector code where it is available. The tests

@@ -1,0 +1,71 @@
+// A model of a whole run, written with rules of its own: its own UTF-8
+// decoder, its own list of white space, its own cutting into pieces and
+// number reading, a plain scan for the matches and the cascade worked out in
+// a vector of copies. The tests and the fuzzer hold the program to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tally::model {
+
+// One character of a line: its code point and where its bytes lie.
+struct Character {
+    char32_t code_point;
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The characters of a line, or the offset of its first byte that does not
+// start a well-formed sequence: the shortest form only, no surrogates,
+// nothing past U+10FFFF.
+struct Decoded {
+    std::vector<Character> characters;
+    std::optional<std::size_t> error_offset;
+};
+
+Decoded decode(std::string_view bytes);
+
+// The 25 code points with the White_Space property.
+bool is_white_space(char32_t code_point);
+
+// The line without white space at either end; `line` must be valid UTF-8.
+std::string trimmed(std::string_view line);
+
+// What one trimmed line gives: a match count, or the diagnostic of the
+// failure it ends the run with (without the program's name and the line).
+struct LineResult {
+    std::optional<std::uint64_t> match_count;
+    std::string diagnostic;
+};
+
+LineResult evaluate_line(std::string_view trimmed_line);
+
+// The cascade over the match counts: the copies of every card and their
+// total, or the diagnostic of its first failure (with the card's line).
+struct CascadeResult {
+    std::vector<std::uint64_t> copies;
+    std::uint64_t total = 0;
+    std::optional<std::string> failure;
+};
+
+CascadeResult cascade(const std::vector<std::uint64_t>& match_counts);
+
+// The deck cut after each line feed; the last line may lack one.
+std::vector<std::string_view> lines_of(std::string_view deck);
+
+// What a whole run on `deck` writes and how it ends. The diagnostic is the
+// one line on standard error after "<program>: ", without its line feed.
+struct RunResult {
+    std::string standard_output;
+    std::string diagnostic;
+    int exit_status = 0;
+};
+
+RunResult run(std::string_view deck);
+
+}  // namespace tally::model
