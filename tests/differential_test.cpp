@@ -146,7 +146,11 @@ TEST(Differential, NearMissesOfEveryWinningNumberChangeTheCount) {
 }
 
 TEST(Differential, NumbersOfEveryLengthAtEveryOffset) {
-    for (std::size_t length = 1; length <= 21; ++length) {
+    // Up to 21 digits (past 64 bits), and runs of digits around a window's 64 bytes.
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 1; length <= 21; ++length) lengths.push_back(length);
+    lengths.insert(lengths.end(), {31, 32, 33, 62, 63, 64, 65, 66, 127, 128, 129});
+    for (const std::size_t length : lengths) {
         std::string number;
         for (std::size_t i = 0; i < length; ++i) number += static_cast<char>('1' + (i * 7) % 9);
         const std::string nines(length, '9');
