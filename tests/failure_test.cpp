@@ -16,20 +16,24 @@ namespace {
 // More than any machine can give.
 constexpr std::size_t impossible_size = std::size_t{1} << (sizeof(std::size_t) * 8 - 2);
 
+// Where an allocation's result goes, so that the compiler cannot leave the
+// allocation out.
+void* volatile allocated = nullptr;
+
 TEST(OutOfMemory, AFailedAllocationNamesTheProgramAndTheLine) {
     if (testing::address_sanitizer) GTEST_SKIP() << "AddressSanitizer reports the allocation itself";
     set_program_name("kestrel");
     set_failure_line(7);
     std::set_new_handler(fail_out_of_memory);
-    EXPECT_EXIT(static_cast<void>(::operator new(impossible_size)), ::testing::KilledBySignal(SIGABRT),
+    EXPECT_EXIT(allocated = ::operator new(impossible_size), ::testing::KilledBySignal(SIGABRT),
                 "^kestrel: line 7: out of memory\n$");
-    EXPECT_EXIT(static_cast<void>(resized<char>(nullptr, impossible_size)), ::testing::KilledBySignal(SIGABRT),
+    EXPECT_EXIT(allocated = resized<char>(nullptr, impossible_size), ::testing::KilledBySignal(SIGABRT),
                 "^kestrel: line 7: out of memory\n$");
     set_failure_line(0);
-    EXPECT_EXIT(static_cast<void>(::operator new(impossible_size)), ::testing::KilledBySignal(SIGABRT),
+    EXPECT_EXIT(allocated = ::operator new(impossible_size), ::testing::KilledBySignal(SIGABRT),
                 "^kestrel: out of memory\n$");
     set_failure_line(18446744073709551615U);
-    EXPECT_EXIT(static_cast<void>(::operator new(impossible_size)), ::testing::KilledBySignal(SIGABRT),
+    EXPECT_EXIT(allocated = ::operator new(impossible_size), ::testing::KilledBySignal(SIGABRT),
                 "^kestrel: line 18446744073709551615: out of memory\n$");
     std::set_new_handler(nullptr);
     set_failure_line(0);
