@@ -209,7 +209,8 @@ LineWriter open_line_writer(int fd, std::string_view stream_name, std::size_t ca
     LineWriter writer;
     writer.fd = fd;
     writer.stream_name = stream_name;
-    writer.buffer = std::make_unique<char[]>(capacity);
+    // Not cleared: only bytes written into it are ever sent.
+    writer.buffer = std::make_unique_for_overwrite<char[]>(capacity);
     writer.capacity = capacity;
     return writer;
 }
