@@ -172,6 +172,30 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     }
 }
 
+// The lines the vector reading is meant for, short and long, must not be
+// left to the plain reading: a reading that gave them all up would give the
+// same results, only slower, and no comparison of results would see it.
+TEST(CountMatches, TheVectorReadingTakesTheLinesItIsMeantFor) {
+    if (!vector_reading_available()) GTEST_SKIP() << "the vector reading does not run here";
+    std::string wide = "Card 1:";
+    for (int number = 1; number <= 40; ++number) wide.append(" ").append(std::to_string(number * 23 % 1000));
+    wide += " |";
+    for (int number = 1; number <= 60; ++number) wide.append(" ").append(std::to_string(number * 37 % 1000));
+    const std::string lines[] = {
+        ": |",
+        "Card 1: 5 | 5",
+        "Card 7: 5 12 40 | 12 9 5 5 77",
+        "Card 1: 123 456 | 456 7",
+        "C:1|1",
+        "Card   12: 41 48 83 86 17  7 99 12  5 60 | 83 86  6 31 17  9 48 53 99  1  2  3  4  8 10 11 13 14 15 16",
+        wide,
+    };
+    for (const std::string& line : lines) {
+        EXPECT_NE(count_matches_vector(line), left_to_plain_reading) << line;
+        EXPECT_EQ(count_matches_vector(line), count_matches(line, Reading::plain)) << line;
+    }
+}
+
 TEST(GetPoints, DoublesPerMatchUpToSixtyFour) {
     EXPECT_EQ(get_points(0), 0U);
     EXPECT_EQ(get_points(1), 1U);
