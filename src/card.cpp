@@ -1,9 +1,7 @@
 #include "card.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <string>
-#include <utility>
 
 #include "checked.hpp"
 #include "failure.hpp"
@@ -32,65 +30,102 @@ unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsi
 
 bool is_digit(char character) { return digit_value(character) <= 9; }
 
-// Whether the piece that reached `pos` ends there: at the end of the part or
-// at white space.
-bool ends_piece(std::string_view part, std::size_t pos) {
-    return pos == part.size() || part[pos] == ' ' || whitespace_length_at(part, pos) != 0;
-}
+// Where a part of a card line ends: the winning part at the first '|', the
+// own part at the end of the line only.
+enum class PartEnd { at_bar, at_end_of_line };
 
-// Cuts `part` at runs of whitespace and hands the value of every piece, left
-// to right, to `take`. A piece is an optional '+' and one or more ASCII
-// digits whose value fits in 64 bits; any other piece ends the run.
-template <typename Take>
-void for_each_number(std::string_view part, NumberList list, Take take) {
-    std::uint64_t position = 0;
-    std::size_t pos = 0;
-    while (pos < part.size()) {
-        if (part[pos] == ' ') {
-            ++pos;
-            continue;
-        }
-        if (const std::size_t space = whitespace_length_at(part, pos)) {
-            pos += space;
-            continue;
-        }
-        ++position;
-        const std::size_t start = pos;
-        if (part[pos] == '+') ++pos;
-        const std::size_t digits = pos;
-        std::uint64_t value = 0;
-        // Nineteen digits never overflow; from the twentieth on, every step is checked.
-        const std::size_t unchecked_end = std::min(part.size(), digits + 19);
-        for (unsigned digit = 0; pos < unchecked_end && (digit = digit_value(part[pos])) <= 9; ++pos) {
-            value = value * 10 + digit;
-        }
-        bool too_large = false;
-        for (; pos < part.size() && is_digit(part[pos]); ++pos) {
-            too_large |= __builtin_mul_overflow(value, 10U, &value);
-            too_large |= __builtin_add_overflow(value, digit_value(part[pos]), &value);
-        }
-        if (pos == digits || !ends_piece(part, pos)) {
-            // Continuation bytes never start a space, so stepping bytewise
-            // finds the end of the piece.
-            while (!ends_piece(part, pos)) ++pos;
-            fail_on_piece(list, position, part.substr(start, pos - start),
-                          "is not a number (an optional '+' and the digits 0-9 only)");
-        }
-        if (too_large) {
-            fail_on_piece(list, position, part.substr(start, pos - start),
-                          "is out of range (the largest number is 18446744073709551615)");
-        }
-        take(value);
-        // The space after a piece is the next piece's separator.
-        if (pos < part.size() && part[pos] == ' ') ++pos;
+// The text of a card line after its ':', and the whole line for diagnostics.
+struct CardData {
+    std::string_view line;
+    std::string_view text;
+};
+
+// A bad winning piece is only reported if the line has a '|' after it at
+// all: a line without one is reported as that.
+void require_bar(const CardData& card, std::size_t from) {
+    if (card.text.find('|', from) == std::string_view::npos) {
+        fail("no '|' after the ':' in card line " + quote(card.line));
     }
 }
 
-// `text` before and after the first `separator`, or nothing if it has none.
-std::optional<std::pair<std::string_view, std::string_view>> split_at_first(std::string_view text, char separator) {
-    const std::size_t at = text.find(separator);
-    if (at == std::string_view::npos) return std::nullopt;
-    return std::pair{text.substr(0, at), text.substr(at + 1)};
+// Reads the piece at `pos`, the `position`-th of its part, by the general
+// rule: an optional '+' and one or more ASCII digits whose value fits in 64
+// bits, up to white space, the end of its part or of the line. Any other
+// piece ends the run. Gives the position after the piece. Out of line: few
+// pieces need it, and the common path keeps its registers.
+template <PartEnd part_end, typename Take>
+__attribute__((noinline)) std::size_t read_piece(const CardData& card, std::size_t pos, NumberList list,
+                                                 std::uint64_t position, Take take) {
+    const std::string_view text = card.text;
+    const auto ends_piece = [&](std::size_t at) {
+        return at == text.size() || (part_end == PartEnd::at_bar && text[at] == '|') ||
+               whitespace_length_at(text, at) != 0;
+    };
+    const std::size_t start = pos;
+    if (text[pos] == '+') ++pos;
+    const std::size_t digits = pos;
+    std::uint64_t value = 0;
+    bool too_large = false;
+    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+        too_large |= __builtin_mul_overflow(value, 10U, &value);
+        too_large |= __builtin_add_overflow(value, digit_value(text[pos]), &value);
+    }
+    if (pos == digits || !ends_piece(pos)) {
+        // Continuation bytes never start a space, so stepping bytewise finds
+        // the end of the piece.
+        while (!ends_piece(pos)) ++pos;
+        if (list == NumberList::winning) require_bar(card, pos);
+        fail_on_piece(list, position, text.substr(start, pos - start),
+                      "is not a number (an optional '+' and the digits 0-9 only)");
+    }
+    if (too_large) {
+        if (list == NumberList::winning) require_bar(card, pos);
+        fail_on_piece(list, position, text.substr(start, pos - start),
+                      "is out of range (the largest number is 18446744073709551615)");
+    }
+    take(value);
+    return pos;
+}
+
+// Reads the part that starts at `pos`, cut at runs of white space, and hands
+// the value of every piece, left to right, to `take`. Gives the position of
+// the '|' that ends the winning part, or the end of the line.
+//
+// One pass: a piece of digits followed by a space, the part's end or the
+// line's end, nineteen digits at most (so that its value cannot overflow),
+// is taken where it is found; any other piece, and any other white space, is
+// read by the general rule.
+template <PartEnd part_end, typename Take>
+std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Take take) {
+    const char* const data = card.text.data();
+    const std::size_t size = card.text.size();
+    std::uint64_t position = 0;
+    while (pos < size) {
+        unsigned digit = digit_value(data[pos]);
+        if (digit <= 9) {
+            const std::size_t start = pos;
+            std::uint64_t value = digit;
+            while (++pos < size && (digit = digit_value(data[pos])) <= 9) value = value * 10 + digit;
+            const bool ends_here =
+                pos == size || data[pos] == ' ' || (part_end == PartEnd::at_bar && data[pos] == '|');
+            if (ends_here && pos - start <= 19) {
+                ++position;
+                take(value);
+                continue;
+            }
+            pos = start;
+        } else if (data[pos] == ' ') {
+            ++pos;
+            continue;
+        } else if (part_end == PartEnd::at_bar && data[pos] == '|') {
+            return pos;
+        } else if (const std::size_t space = whitespace_length_at(card.text, pos)) {
+            pos += space;
+            continue;
+        }
+        pos = read_piece<part_end>(card, pos, list, ++position, take);
+    }
+    return size;
 }
 
 }  // namespace
@@ -98,27 +133,25 @@ std::optional<std::pair<std::string_view, std::string_view>> split_at_first(std:
 std::uint64_t count_matches_plain(std::string_view line) {
     // The label, up to the first ':', is not looked at: cards are known by
     // their position in the deck.
-    const auto card_strings = split_at_first(line, ':');
-    if (!card_strings) fail("no ':' in card line " + quote(line));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) fail("no ':' in card line " + quote(line));
+    const CardData card{line, line.substr(colon + 1)};
 
-    // The text after the colon is split at its first '|'; the white space
-    // around it would be dropped with the empty pieces, so it is not trimmed
-    // first.
-    const auto card_data_string = split_at_first(card_strings->second, '|');
-    if (!card_data_string) fail("no '|' after the ':' in card line " + quote(line));
-
-    // The winning part is read whole before the own part is looked at, so a
-    // bad winning number is the one reported when both parts hold one.
+    // The winning part runs to the first '|' and is read whole before the
+    // own part is looked at, so a bad winning number is the one reported
+    // when both parts hold one.
     WinningNumbers winning_numbers;
-    winning_numbers.part_length = card_data_string->first.size();
-    for_each_number(card_data_string->first, NumberList::winning,
-                    [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
+    winning_numbers.part_length = card.text.size();
+    const std::size_t bar = read_part<PartEnd::at_bar>(
+        card, 0, NumberList::winning, [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
+    if (bar == card.text.size()) fail("no '|' after the ':' in card line " + quote(line));
     finish_winning_numbers(winning_numbers);
     // An own number is counted every time it occurs, a winning number once.
     MyNumbers my_numbers;
-    my_numbers.part_length = card_data_string->second.size();
-    for_each_number(card_data_string->second, NumberList::own,
-                    [&](std::uint64_t number) { add_own_number(winning_numbers, my_numbers, number); });
+    my_numbers.part_length = card.text.size() - bar - 1;
+    read_part<PartEnd::at_end_of_line>(card, bar + 1, NumberList::own, [&](std::uint64_t number) {
+        add_own_number(winning_numbers, my_numbers, number);
+    });
     return count_own_matches(winning_numbers, my_numbers);
 }
 

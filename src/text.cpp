@@ -54,11 +54,35 @@ bool all_ascii(const unsigned char* bytes, std::size_t words) {
     return (any_high & high_bits) == 0;
 }
 
+std::uint64_t word_at(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Whether all of the `size` bytes at `bytes` are ASCII: sixteen a step, and
+// the last eight read so that they end with the text, over bytes already seen.
+bool is_all_ascii(const unsigned char* bytes, std::size_t size) {
+    if (size < 8) {
+        unsigned any = 0;
+        for (std::size_t i = 0; i < size; ++i) any |= bytes[i];
+        return any < 0x80;
+    }
+    std::uint64_t any = 0;
+    std::size_t pos = 0;
+    for (; pos + 16 <= size; pos += 16) any |= word_at(bytes + pos) | word_at(bytes + pos + 8);
+    if (pos + 8 <= size) any |= word_at(bytes + pos);
+    any |= word_at(bytes + size - 8);
+    return (any & high_bits) == 0;
+}
+
 }  // namespace
 
 Utf8Error find_utf8_error(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
+    // Card lines are nearly all ASCII, and ASCII is valid UTF-8.
+    if (is_all_ascii(bytes, size)) return {};
     std::size_t pos = 0;
     while (pos < size) {
         // Card lines are nearly all ASCII: skip it 32 bytes at a time.
