@@ -275,6 +275,30 @@ TEST(Differential, EveryCheckedFailureEarlyInTheMiddleAndLast) {
     }
 }
 
+// Long lines of varied numbers, so that any byte lost, repeated or left
+// stale where the reader moves a line's start to the front of its buffer, or
+// grows it, shows in the echo, across many reads of the programs' buffer.
+TEST(Differential, LongLinesAcrossTheReadersBuffer) {
+    std::string deck;
+    std::uint64_t state = 88172645463325252ULL;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int card = 1; deck.size() < (std::size_t{5} << 20); ++card) {
+        const std::size_t numbers = 200 + next() % 2000;
+        // Winning numbers that no own number equals, so that every card
+        // scores nothing and the run gets through to its report.
+        std::string line = "Card " + std::to_string(card) + ": 5000 5001 |";
+        for (std::size_t i = 0; i < numbers; ++i) line.append(" ").append(std::to_string(next() % 1000));
+        deck += line + "\n";
+    }
+    ASSERT_EQ(model::run(deck).exit_status, 0);
+    expect_run_agrees(deck, "long lines");
+}
+
 // /proc/cpuinfo's flags for the first processor: the kernel's account of
 // what the processor can do.
 std::vector<std::string> processor_flags() {

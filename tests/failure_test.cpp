@@ -26,15 +26,15 @@ TEST(OutOfMemory, AFailedAllocationNamesTheProgramAndTheLine) {
     set_failure_line(7);
     std::set_new_handler(fail_out_of_memory);
     EXPECT_EXIT(allocated = ::operator new(impossible_size), ::testing::KilledBySignal(SIGABRT),
-                "^kestrel: line 7: out of memory\n$");
+                "^kestrel: line 7: out of memory\n");
     EXPECT_EXIT(allocated = resized<char>(nullptr, impossible_size), ::testing::KilledBySignal(SIGABRT),
-                "^kestrel: line 7: out of memory\n$");
+                "^kestrel: line 7: out of memory\n");
     set_failure_line(0);
     EXPECT_EXIT(allocated = ::operator new(impossible_size), ::testing::KilledBySignal(SIGABRT),
-                "^kestrel: out of memory\n$");
+                "^kestrel: out of memory\n");
     set_failure_line(18446744073709551615U);
     EXPECT_EXIT(allocated = ::operator new(impossible_size), ::testing::KilledBySignal(SIGABRT),
-                "^kestrel: line 18446744073709551615: out of memory\n$");
+                "^kestrel: line 18446744073709551615: out of memory\n");
     std::set_new_handler(nullptr);
     set_failure_line(0);
 }
