@@ -48,6 +48,51 @@ void require_bar(const CardData& card, std::size_t from) {
     }
 }
 
+// Ends the run for the piece from `start` to `end`, a number past 64 bits.
+[[noreturn]] __attribute__((noinline)) void fail_out_of_range(const CardData& card, std::size_t start,
+                                                              std::size_t end, NumberList list,
+                                                              std::uint64_t position) {
+    if (list == NumberList::winning) require_bar(card, end);
+    fail_on_piece(list, position, card.text.substr(start, end - start),
+                  "is out of range (the largest number is 18446744073709551615)");
+}
+
+// A number read on from its twentieth digit: where its digits end, its
+// value, and whether that overflowed.
+struct LongNumber {
+    std::size_t end;
+    std::uint64_t value;
+    bool too_large;
+};
+
+// Goes on with the digits from `pos` on of a number whose digits so far give
+// `value`, each step checked. Out of line, and returning its results rather
+// than writing through references, so that the common path keeps its value
+// in a register.
+__attribute__((noinline)) LongNumber more_digits(std::string_view text, std::size_t pos, std::uint64_t value) {
+    bool too_large = false;
+    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+        too_large |= __builtin_mul_overflow(value, 10U, &value);
+        too_large |= __builtin_add_overflow(value, digit_value(text[pos]), &value);
+    }
+    return {pos, value, too_large};
+}
+
+// The value of the digits from `first_digit` to `end` of the piece at
+// `start`, each step past the nineteenth checked: a value past 64 bits ends
+// the run.
+std::uint64_t checked_value(const CardData& card, std::size_t start, std::size_t first_digit, std::size_t end,
+                            NumberList list, std::uint64_t position) {
+    std::uint64_t value = 0;
+    std::size_t pos = first_digit;
+    for (const std::size_t unchecked_end = std::min(end, first_digit + 19); pos < unchecked_end; ++pos) {
+        value = value * 10 + digit_value(card.text[pos]);
+    }
+    const LongNumber number = more_digits(card.text.substr(0, end), pos, value);
+    if (number.too_large) fail_out_of_range(card, start, end, list, position);
+    return number.value;
+}
+
 // Reads the piece at `pos`, the `position`-th of its part, by the general
 // rule: an optional '+' and one or more ASCII digits whose value fits in 64
 // bits, up to white space, the end of its part or of the line. Any other
@@ -64,12 +109,7 @@ __attribute__((noinline)) std::size_t read_piece(const CardData& card, std::size
     const std::size_t start = pos;
     if (text[pos] == '+') ++pos;
     const std::size_t digits = pos;
-    std::uint64_t value = 0;
-    bool too_large = false;
-    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-        too_large |= __builtin_mul_overflow(value, 10U, &value);
-        too_large |= __builtin_add_overflow(value, digit_value(text[pos]), &value);
-    }
+    while (pos < text.size() && is_digit(text[pos])) ++pos;
     if (pos == digits || !ends_piece(pos)) {
         // Continuation bytes never start a space, so stepping bytewise finds
         // the end of the piece.
@@ -78,12 +118,7 @@ __attribute__((noinline)) std::size_t read_piece(const CardData& card, std::size
         fail_on_piece(list, position, text.substr(start, pos - start),
                       "is not a number (an optional '+' and the digits 0-9 only)");
     }
-    if (too_large) {
-        if (list == NumberList::winning) require_bar(card, pos);
-        fail_on_piece(list, position, text.substr(start, pos - start),
-                      "is out of range (the largest number is 18446744073709551615)");
-    }
-    take(value);
+    take(checked_value(card, start, digits, pos, list, position));
     return pos;
 }
 
@@ -101,16 +136,30 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
     const std::size_t size = card.text.size();
     std::uint64_t position = 0;
     while (pos < size) {
+        const std::size_t start = pos;
         unsigned digit = digit_value(data[pos]);
+        // A '+' before a digit starts a number too.
+        if (digit > 9 && data[pos] == '+' && pos + 1 < size && (digit = digit_value(data[pos + 1])) <= 9) ++pos;
         if (digit <= 9) {
-            const std::size_t start = pos;
+            // Nineteen digits never overflow: past them, each step is checked.
+            const std::size_t unchecked_end = std::min(size, pos + 19);
             std::uint64_t value = digit;
-            while (++pos < size && (digit = digit_value(data[pos])) <= 9) value = value * 10 + digit;
-            const bool ends_here =
-                pos == size || data[pos] == ' ' || (part_end == PartEnd::at_bar && data[pos] == '|');
-            if (ends_here && pos - start <= 19) {
+            while (++pos < unchecked_end && (digit = digit_value(data[pos])) <= 9) value = value * 10 + digit;
+            bool too_large = false;
+            if (pos < size && is_digit(data[pos])) {
+                const LongNumber number = more_digits(card.text, pos, value);
+                pos = number.end;
+                value = number.value;
+                too_large = number.too_large;
+            }
+            // A space after the number, the common case, goes with it.
+            const bool space_after = pos < size && data[pos] == ' ';
+            if (space_after || pos == size || (part_end == PartEnd::at_bar && data[pos] == '|') ||
+                whitespace_length_at(card.text, pos) != 0) {
                 ++position;
+                if (too_large) fail_out_of_range(card, start, pos, list, position);
                 take(value);
+                pos += space_after ? 1 : 0;
                 continue;
             }
             pos = start;
