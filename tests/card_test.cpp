@@ -8,6 +8,7 @@
 
 #include "card.hpp"
 #include "failure_throw.hpp"
+#include "support/model.hpp"
 #include "support/readings.hpp"
 #include "vector_reading.hpp"
 #include "winning_numbers.hpp"
@@ -219,20 +220,6 @@ struct RandomNumbers {
     }
 };
 
-// The count that a plain scan of the winning numbers gives.
-std::uint64_t scanned_count(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
-    std::uint64_t count = 0;
-    for (const std::uint64_t number : own) {
-        for (const std::uint64_t candidate : winning) {
-            if (candidate == number) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
-
 std::string card_line(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
     std::string line = "Card 1:";
     for (const std::uint64_t number : winning) line.append(" ").append(std::to_string(number));
@@ -261,7 +248,7 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
                 winning[2] = UINT64_MAX;
                 winning.push_back(winning.front());
             }
-            EXPECT_EQ(matches(card_line(winning, own)), scanned_count(winning, own))
+            EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own))
                 << winning_size << " winning numbers below " << range;
 
         }

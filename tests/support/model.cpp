@@ -140,6 +140,10 @@ LineResult evaluate_line(std::string_view line) {
     std::vector<std::uint64_t> own;
     if (auto bad = read_part(line, characters, {data.first, bar}, "winning", winning)) return {std::nullopt, *bad};
     if (auto bad = read_part(line, characters, {bar + 1, data.last}, "own", own)) return {std::nullopt, *bad};
+    return {match_count(winning, own), ""};
+}
+
+std::uint64_t match_count(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
     std::uint64_t count = 0;
     for (const std::uint64_t number : own) {
         for (const std::uint64_t candidate : winning) {
@@ -149,7 +153,7 @@ LineResult evaluate_line(std::string_view line) {
             }
         }
     }
-    return {count, ""};
+    return count;
 }
 
 CascadeResult cascade(const std::vector<std::uint64_t>& match_counts) {

@@ -45,6 +45,9 @@ struct LineResult {
 
 LineResult evaluate_line(std::string_view trimmed_line);
 
+// How many of `own` occur in `winning`, each looked up by a scan from the start.
+std::uint64_t match_count(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own);
+
 // The cascade over the match counts: the copies of every card and their
 // total, or the diagnostic of its first failure (with the card's line).
 struct CascadeResult {
