@@ -126,10 +126,11 @@ __attribute__((noinline)) std::size_t read_piece(const CardData& card, std::size
 // the value of every piece, left to right, to `take`. Gives the position of
 // the '|' that ends the winning part, or the end of the line.
 //
-// One pass: a piece of digits followed by a space, the part's end or the
-// line's end, nineteen digits at most (so that its value cannot overflow),
-// is taken where it is found; any other piece, and any other white space, is
-// read by the general rule.
+// One pass: a number (digits, a '+' before them or not) followed by white
+// space, the part's end or the line's end is taken where it is found, and a
+// space after it with it; digits past the nineteenth, which could overflow,
+// are checked out of line. Any other piece goes to the general rule, which
+// reports it.
 template <PartEnd part_end, typename Take>
 std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Take take) {
     const char* const data = card.text.data();
