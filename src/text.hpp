@@ -21,7 +21,7 @@ Utf8Error find_utf8_error(std::string_view bytes);
 std::size_t multibyte_whitespace_length_at(std::string_view text, std::size_t pos);
 
 // The ASCII White_Space characters: space, and tab to carriage return.
-inline bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+constexpr bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
 // The length in bytes of the White_Space character that starts at `pos`, or 0
 // if none does. `text` must be valid UTF-8; `pos` may fall inside a
