@@ -161,14 +161,23 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                 value = number.value;
                 too_large = number.too_large;
             }
-            // A space after the number, the common case, goes with it.
-            const bool space_after = pos < size && data[pos] == ' ';
-            if (space_after || pos == size || ascii_white_space[static_cast<unsigned char>(data[pos])] ||
-                (part_end == PartEnd::at_bar && data[pos] == '|') || whitespace_length_at(card.text, pos) != 0) {
+            // The number ends at white space, which goes with it, or at the
+            // end of its part or of the line. A space, the common case, is
+            // told apart first.
+            const auto take_number = [&](std::size_t space_after) {
                 ++position;
                 if (too_large) fail_out_of_range(card, start, pos, list, position);
                 take(value);
-                pos += space_after ? 1 : 0;
+                pos += space_after;
+            };
+            if (pos < size && data[pos] == ' ') {
+                take_number(1);
+                continue;
+            }
+            std::size_t space_after = 0;
+            if (pos == size || (part_end == PartEnd::at_bar && data[pos] == '|') ||
+                (space_after = whitespace_length_at(card.text, pos)) != 0) {
+                take_number(space_after);
                 continue;
             }
             pos = start;
