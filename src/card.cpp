@@ -86,48 +86,24 @@ __attribute__((noinline)) LongNumber more_digits(std::string_view text, std::siz
     return {pos, value, too_large};
 }
 
-// The value of the digits from `first_digit` to `end` of the piece at
-// `start`, each step past the nineteenth checked: a value past 64 bits ends
-// the run.
-std::uint64_t checked_value(const CardData& card, std::size_t start, std::size_t first_digit, std::size_t end,
-                            NumberList list, std::uint64_t position) {
-    std::uint64_t value = 0;
-    std::size_t pos = first_digit;
-    for (const std::size_t unchecked_end = std::min(end, first_digit + 19); pos < unchecked_end; ++pos) {
-        value = value * 10 + digit_value(card.text[pos]);
-    }
-    const LongNumber number = more_digits(card.text.substr(0, end), pos, value);
-    if (number.too_large) fail_out_of_range(card, start, end, list, position);
-    return number.value;
-}
-
-// Reads the piece at `pos`, the `position`-th of its part, by the general
-// rule: an optional '+' and one or more ASCII digits whose value fits in 64
-// bits, up to white space, the end of its part or of the line. Any other
-// piece ends the run. Gives the position after the piece. Out of line: few
-// pieces need it, and the common path keeps its registers.
-template <PartEnd part_end, typename Take>
-__attribute__((noinline)) std::size_t read_piece(const CardData& card, std::size_t pos, NumberList list,
-                                                 std::uint64_t position, Take take) {
+// Ends the run for the piece at `pos`, the `position`-th of its part, which
+// the common path of read_part did not take: every number it could be was
+// taken there, so it is not one. Its text runs to white space, the end of its
+// part or the end of the line.
+template <PartEnd part_end>
+[[noreturn]] __attribute__((noinline)) void fail_bad_piece(const CardData& card, std::size_t pos, NumberList list,
+                                                           std::uint64_t position) {
     const std::string_view text = card.text;
-    const auto ends_piece = [&](std::size_t at) {
-        return at == text.size() || (part_end == PartEnd::at_bar && text[at] == '|') ||
-               whitespace_length_at(text, at) != 0;
-    };
     const std::size_t start = pos;
-    if (text[pos] == '+') ++pos;
-    const std::size_t digits = pos;
-    while (pos < text.size() && is_digit(text[pos])) ++pos;
-    if (pos == digits || !ends_piece(pos)) {
-        // Continuation bytes never start a space, so stepping bytewise finds
-        // the end of the piece.
-        while (!ends_piece(pos)) ++pos;
-        if (list == NumberList::winning) require_bar(card, pos);
-        fail_on_piece(list, position, text.substr(start, pos - start),
-                      "is not a number (an optional '+' and the digits 0-9 only)");
+    // Continuation bytes never start a space, so stepping bytewise finds the
+    // end of the piece.
+    while (pos < text.size() && !(part_end == PartEnd::at_bar && text[pos] == '|') &&
+           whitespace_length_at(text, pos) == 0) {
+        ++pos;
     }
-    take(checked_value(card, start, digits, pos, list, position));
-    return pos;
+    if (list == NumberList::winning) require_bar(card, pos);
+    fail_on_piece(list, position, text.substr(start, pos - start),
+                  "is not a number (an optional '+' and the digits 0-9 only)");
 }
 
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
@@ -135,10 +111,9 @@ __attribute__((noinline)) std::size_t read_piece(const CardData& card, std::size
 // the '|' that ends the winning part, or the end of the line.
 //
 // One pass: a number (digits, a '+' before them or not) followed by white
-// space, the part's end or the line's end is taken where it is found, and a
-// space after it with it; digits past the nineteenth, which could overflow,
-// are checked out of line. Any other piece goes to the general rule, which
-// reports it.
+// space, the part's end or the line's end is taken where it is found, and the
+// white space after it with it; digits past the nineteenth, which could
+// overflow, are checked out of line. Any other piece is not a number.
 template <PartEnd part_end, typename Take>
 std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Take take) {
     const char* const data = card.text.data();
@@ -190,7 +165,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             pos += space;
             continue;
         }
-        pos = read_piece<part_end>(card, pos, list, ++position, take);
+        fail_bad_piece<part_end>(card, pos, list, position + 1);
     }
     return size;
 }
