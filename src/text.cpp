@@ -43,37 +43,42 @@ std::size_t utf8_sequence_length(const unsigned char* bytes, std::size_t pos, st
 
 constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
 
-// Whether the `words` eight-byte words at `bytes` are all ASCII.
-bool all_ascii(const unsigned char* bytes, std::size_t words) {
-    std::uint64_t any_high = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + 8 * i, sizeof word);
-        any_high |= word;
-    }
-    return (any_high & high_bits) == 0;
-}
-
 std::uint64_t word_at(const unsigned char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
-// Whether all of the `size` bytes at `bytes` are ASCII: sixteen a step, and
-// the last eight read so that they end with the text, over bytes already seen.
-bool is_all_ascii(const unsigned char* bytes, std::size_t size) {
+// Whether the `words` eight-byte words at `bytes` are all ASCII.
+bool all_ascii(const unsigned char* bytes, std::size_t words) {
+    std::uint64_t any_high = 0;
+    for (std::size_t i = 0; i < words; ++i) any_high |= word_at(bytes + 8 * i);
+    return (any_high & high_bits) == 0;
+}
+
+// How many of the `size` bytes at `bytes`, from the first, are known to be
+// ASCII: all of them if they all are, else those before the first block of
+// 32 (or 16, or 8) that holds a byte of 0x80 or more. The last eight are
+// read so that they end with the text, over bytes already seen.
+std::size_t ascii_prefix_length(const unsigned char* bytes, std::size_t size) {
     if (size < 8) {
         unsigned any = 0;
         for (std::size_t i = 0; i < size; ++i) any |= bytes[i];
-        return any < 0x80;
+        return any < 0x80 ? size : 0;
     }
-    std::uint64_t any = 0;
     std::size_t pos = 0;
-    for (; pos + 16 <= size; pos += 16) any |= word_at(bytes + pos) | word_at(bytes + pos + 8);
-    if (pos + 8 <= size) any |= word_at(bytes + pos);
-    any |= word_at(bytes + size - 8);
-    return (any & high_bits) == 0;
+    for (; pos + 32 <= size; pos += 32) {
+        if (!all_ascii(bytes + pos, 4)) return pos;
+    }
+    if (pos + 16 <= size) {
+        if (!all_ascii(bytes + pos, 2)) return pos;
+        pos += 16;
+    }
+    if (pos + 8 <= size) {
+        if ((word_at(bytes + pos) & high_bits) != 0) return pos;
+        pos += 8;
+    }
+    return (word_at(bytes + size - 8) & high_bits) == 0 ? size : pos;
 }
 
 }  // namespace
@@ -81,9 +86,9 @@ bool is_all_ascii(const unsigned char* bytes, std::size_t size) {
 Utf8Error find_utf8_error(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    // Card lines are nearly all ASCII, and ASCII is valid UTF-8.
-    if (is_all_ascii(bytes, size)) return {};
-    std::size_t pos = 0;
+    // Card lines are nearly all ASCII, and ASCII is valid UTF-8: the check
+    // starts where the first byte that is not may be.
+    std::size_t pos = ascii_prefix_length(bytes, size);
     while (pos < size) {
         // Card lines are nearly all ASCII: skip it 32 bytes at a time.
         if (size - pos >= 32 && all_ascii(bytes + pos, 4)) {
