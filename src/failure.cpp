@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,10 +49,9 @@ void fail_out_of_memory() noexcept {
     append(": ");
     if (failure_line != 0) {
         std::array<char, 20> digits;
-        std::size_t first = digits.size();
-        for (std::uint64_t line = failure_line; line != 0; line /= 10) digits[--first] = static_cast<char>('0' + line % 10);
+        const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), failure_line).ptr;
         append("line ");
-        append({digits.data() + first, digits.size() - first});
+        append({digits.data(), static_cast<std::size_t>(end - digits.data())});
         append(": ");
     }
     append("out of memory");
