@@ -1,7 +1,6 @@
 #include "card.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "checked.hpp"
@@ -30,13 +29,6 @@ enum class NumberList { winning, own };
 unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsigned char>(digit)) - '0'; }
 
 bool is_digit(char character) { return digit_value(character) <= 9; }
-
-// The ASCII white space, by byte: one lookup instead of two comparisons.
-constexpr auto ascii_white_space = [] {
-    std::array<bool, 256> table{};
-    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = is_ascii_white_space(static_cast<unsigned char>(byte));
-    return table;
-}();
 
 // Where a part of a card line ends: the winning part at the first '|', the
 // own part at the end of the line only.
@@ -156,7 +148,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                 continue;
             }
             pos = start;
-        } else if (ascii_white_space[static_cast<unsigned char>(data[pos])]) {
+        } else if (is_ascii_white_space(static_cast<unsigned char>(data[pos]))) {
             ++pos;
             continue;
         } else if (part_end == PartEnd::at_bar && data[pos] == '|') {

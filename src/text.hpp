@@ -2,6 +2,7 @@
 // trimming, and quoting input safely inside a diagnostic.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,8 +21,16 @@ Utf8Error find_utf8_error(std::string_view bytes);
 
 std::size_t multibyte_whitespace_length_at(std::string_view text, std::size_t pos);
 
-// The ASCII White_Space characters: space, and tab to carriage return.
-constexpr bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+// The ASCII White_Space characters, space and tab to carriage return, as a
+// table by byte: one lookup where two comparisons would be.
+inline constexpr auto ascii_white_space = [] {
+    std::array<bool, 256> table{};
+    table[' '] = true;
+    for (unsigned byte = '\t'; byte <= '\r'; ++byte) table[byte] = true;
+    return table;
+}();
+
+constexpr bool is_ascii_white_space(unsigned char byte) { return ascii_white_space[byte]; }
 
 // The length in bytes of the White_Space character that starts at `pos`, or 0
 // if none does. `text` must be valid UTF-8; `pos` may fall inside a
