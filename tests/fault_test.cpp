@@ -50,10 +50,10 @@ struct Started {
 };
 
 // Starts `program` on `input` and `output`, closing neither, with standard
-// error to a new file.
-Started start_with_error_file(const std::string& program, int input, int output) {
+// error to a new file, under `limits`.
+Started start_with_error_file(const std::string& program, int input, int output, const ChildLimits& limits = {}) {
     const int error_fd = temporary_file_with("");
-    return {start_program(program, {input, output, error_fd}), error_fd};
+    return {start_program(program, {input, output, error_fd}, {}, limits), error_fd};
 }
 
 // Waits for the program and collects its exit and its standard error.
@@ -382,18 +382,14 @@ TEST(Faults, ALineLargerThanMemoryAllowsEndsWithOneLineAndAnAbort) {
     ASSERT_EQ(::ftruncate(input_fd, (std::int64_t{1} << 30) + 9), 0);
     for (const std::string& program : programs_under_test()) {
         ASSERT_EQ(::lseek(input_fd, 0, SEEK_SET), 0);
-        const int error_fd = temporary_file_with("");
         Pipe output = make_pipe();
-        const int pid = start_program(program, {input_fd, output.write_end, error_fd}, {},
-                                      ChildLimits{std::size_t{256} << 20});
+        const Started started =
+            start_with_error_file(program, input_fd, output.write_end, ChildLimits{std::size_t{256} << 20});
         close_fd(output.write_end);
-        ProgramRun run;
-        run.standard_output = read_all(output.read_end);
+        const std::string standard_output = read_all(output.read_end);
         close_fd(output.read_end);
-        wait_for_child(pid, run);
-        run.standard_error = file_content(error_fd);
-        ::close(error_fd);
-        EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1"}));
+        const ProgramRun run = finish(started);
+        EXPECT_EQ(standard_output, echo_lines({"A: 1 | 1"}));
         EXPECT_EQ(run.standard_error, program_name(program) + ": line 2: out of memory\n");
         EXPECT_EQ(run.signal, SIGABRT);
     }
