@@ -8,6 +8,7 @@
 
 #include "card.hpp"
 #include "failure_throw.hpp"
+#include "support/decks.hpp"
 #include "support/model.hpp"
 #include "support/readings.hpp"
 #include "vector_reading.hpp"
@@ -209,17 +210,6 @@ TEST(GetPoints, DoublesPerMatchUpToSixtyFour) {
     }
 }
 
-// A repeatable sequence of 64-bit numbers (xorshift64) for generated inputs.
-struct RandomNumbers {
-    std::uint64_t state;
-    std::uint64_t operator()() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-};
-
 std::string card_line(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
     std::string line = "Card 1:";
     for (const std::uint64_t number : winning) line.append(" ").append(std::to_string(number));
@@ -233,7 +223,7 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
 // duplicates on both sides, small and large numbers mixed, 0 and the largest
 // number included.
 TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
-    RandomNumbers next{12345};
+    testing::RandomNumbers next{12345};
     for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
         for (const std::uint64_t range :
              {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{3000}, std::uint64_t{1} << 40}) {
@@ -277,7 +267,7 @@ TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
 }
 
 TEST(SortNumbers, SortsLikeAComparisonSortAtEverySizeAndSpread) {
-    RandomNumbers next{99};
+    testing::RandomNumbers next{99};
     for (const std::size_t size : {0, 1, 2, 255, 256, 257, 5000, 100000}) {
         // Full 64-bit values, values that differ only in their low bytes or
         // only in their high bytes, and all equal.

@@ -14,6 +14,7 @@
 
 #include "card.hpp"
 #include "failure_throw.hpp"
+#include "support/decks.hpp"
 #include "support/model.hpp"
 #include "support/run_program.hpp"
 #include "support/readings.hpp"
@@ -208,20 +209,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return deck;
 }
 
-std::string repeated(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
-
-// `count` cards in which card k wins every later card of the block, so that
-// card k holds 2^(k-1) copies.
-std::vector<std::string> doubling_block(int count) {
-    std::vector<std::string> lines;
-    for (int card = 1; card <= count; ++card) lines.push_back("D: 1 |" + repeated(" 1", count - card));
-    return lines;
-}
-
 TEST(Differential, EveryCheckedFailureEarlyInTheMiddleAndLast) {
     constexpr int deck_size = 40;
     struct Failure {
@@ -240,9 +227,9 @@ TEST(Differential, EveryCheckedFailureEarlyInTheMiddleAndLast) {
         {"a blank line", {""}},
         {"white space only", {" \t\xc2\xa0"}},
         {"a line that is not UTF-8", {"F: 1 | \xe2\x82"}},
-        {"sixty-five matches", {"F: 1 |" + repeated(" 1", 65)}},
-        {"points past 64 bits", {"F: 1 |" + repeated(" 1", 64), "G: 1 |" + repeated(" 1", 64)}},
-        {"wins past the last card", {"F: 1 |" + repeated(" 1", deck_size)}},
+        {"sixty-five matches", {testing::card_with_matches(65)}},
+        {"points past 64 bits", {testing::card_with_matches(64), testing::card_with_matches(64)}},
+        {"wins past the last card", {testing::card_with_matches(deck_size)}},
     };
     for (const Failure& failure : failures) {
         for (const int at : {0, deck_size / 2, deck_size - static_cast<int>(failure.lines.size())}) {
@@ -262,14 +249,14 @@ TEST(Differential, EveryCheckedFailureEarlyInTheMiddleAndLast) {
                 return joined(lines);
             };
             const std::string where = " after " + std::to_string(before) + " and before " + std::to_string(after);
-            expect_run_agrees(around(doubling_block(65)), "copies past 64 bits" + where);
-            std::vector<std::string> full = doubling_block(64);
+            expect_run_agrees(around(testing::doubling_cards(65)), "copies past 64 bits" + where);
+            std::vector<std::string> full = testing::doubling_cards(64);
             full.push_back("Z: | 1");
             expect_run_agrees(around(full), "a total of copies past 64 bits" + where);
-            expect_run_agrees(around(doubling_block(64)), "copies just within 64 bits" + where);
+            expect_run_agrees(around(testing::doubling_cards(64)), "copies just within 64 bits" + where);
             // Card 3 of the middle wins one card more than there are.
             std::vector<std::string> short_of_cards = quiet_deck(6);
-            short_of_cards[2] = "W: 1 |" + repeated(" 1", 3 + after + 1);
+            short_of_cards[2] = testing::card_with_matches(3 + after + 1);
             expect_run_agrees(around(short_of_cards), "wins one past the last card" + where);
         }
     }
@@ -280,13 +267,7 @@ TEST(Differential, EveryCheckedFailureEarlyInTheMiddleAndLast) {
 // grows it, shows in the echo, across many reads of the programs' buffer.
 TEST(Differential, LongLinesAcrossTheReadersBuffer) {
     std::string deck;
-    std::uint64_t state = 88172645463325252ULL;
-    const auto next = [&] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    testing::RandomNumbers next{88172645463325252ULL};
     for (int card = 1; deck.size() < (std::size_t{5} << 20); ++card) {
         const std::size_t numbers = 200 + next() % 2000;
         // Winning numbers that no own number equals, so that every card

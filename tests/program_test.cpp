@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/decks.hpp"
 #include "support/expect_diagnostic.hpp"
 #include "support/expected_output.hpp"
 #include "support/run_program.hpp"
@@ -19,26 +20,16 @@ struct ProgramCase {
     std::string diagnostic;  // the one line on standard error after "<program>: " (status 101); empty for none
 };
 
-std::string repeated(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
-
-// A card line with `count` matches: the winning number 1, and 1 `count` times.
-std::string card_with_matches(int count) { return "M: 1 |" + repeated(" 1", count); }
-
-// A deck of `count` cards in which card k wins every later card: card k holds
-// 2^(k-1) copies.
+// A deck of `count` cards in which card k wins every later card, and its echo.
 std::string doubling_deck(int count) {
     std::string deck;
-    for (int card = 1; card <= count; ++card) deck += card_with_matches(count - card) + "\n";
+    for (const std::string& card : doubling_cards(count)) deck += card + "\n";
     return deck;
 }
 
 std::string doubling_echo(int count) {
     std::string echo;
-    for (int card = 1; card <= count; ++card) echo += "input " + card_with_matches(count - card) + "\n";
+    for (const std::string& card : doubling_cards(count)) echo += "input " + card + "\n";
     return echo;
 }
 

@@ -1,0 +1,38 @@
+// Pieces of generated decks that several tests build on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tally::testing {
+
+// A repeatable sequence of 64-bit numbers (xorshift64) for generated inputs.
+struct RandomNumbers {
+    std::uint64_t state;
+    std::uint64_t operator()() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+};
+
+inline std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// A card line with `count` matches: the winning number 1, and 1 `count` times.
+inline std::string card_with_matches(int count) { return "M: 1 |" + repeated(" 1", count); }
+
+// `count` cards in which card k wins every later card: card k holds 2^(k-1)
+// copies.
+inline std::vector<std::string> doubling_cards(int count) {
+    std::vector<std::string> cards;
+    for (int card = 1; card <= count; ++card) cards.push_back(card_with_matches(count - card));
+    return cards;
+}
+
+}  // namespace tally::testing
