@@ -1,6 +1,7 @@
 #include "card.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "checked.hpp"
@@ -14,12 +15,36 @@ namespace {
 
 enum class NumberList { winning, own };
 
-[[noreturn]] void fail_on_piece(NumberList list, std::uint64_t position, std::string_view piece,
+constexpr std::uint64_t largest_number = std::numeric_limits<std::uint64_t>::max();
+
+// Where the part of a list starts in the text after the ':'.
+std::size_t part_start(std::string_view text, NumberList list) {
+    return list == NumberList::winning ? 0 : text.find('|') + 1;
+}
+
+// The place in its part of the piece at `start`: one more than the pieces
+// before it, each a run of bytes other than white space.
+std::uint64_t piece_position(std::string_view text, NumberList list, std::size_t start) {
+    std::uint64_t position = 1;
+    std::size_t pos = part_start(text, list);
+    while (pos < start) {
+        if (const std::size_t space = whitespace_length_at(text, pos)) {
+            pos += space;
+            continue;
+        }
+        ++position;
+        while (pos < start && whitespace_length_at(text, pos) == 0) ++pos;
+    }
+    return position;
+}
+
+// Ends the run for the piece from `start` to `end` of the text after the ':'.
+[[noreturn]] void fail_on_piece(std::string_view text, NumberList list, std::size_t start, std::size_t end,
                                 std::string_view problem) {
     std::string message = list == NumberList::winning ? "winning number " : "own number ";
-    message += std::to_string(position);
+    message += std::to_string(piece_position(text, list, start));
     message += ' ';
-    message += quote(piece);
+    message += quote(text.substr(start, end - start));
     message += ' ';
     message += problem;
     fail(message);
@@ -27,8 +52,6 @@ enum class NumberList { winning, own };
 
 // Above 9 for any byte that is not a digit.
 unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsigned char>(digit)) - '0'; }
-
-bool is_digit(char character) { return digit_value(character) <= 9; }
 
 // Where a part of a card line ends: the winning part at the first '|', the
 // own part at the end of the line only.
@@ -48,54 +71,45 @@ void require_bar(const CardData& card, std::size_t from) {
     }
 }
 
-// Ends the run for the piece from `start` to `end`, a number past 64 bits.
-[[noreturn]] __attribute__((noinline)) void fail_out_of_range(const CardData& card, std::size_t start,
-                                                              std::size_t end, NumberList list,
-                                                              std::uint64_t position) {
+// Ends the run for the number from `start` to `end`, which does not fit in
+// 64 bits.
+[[noreturn]] void fail_out_of_range(const CardData& card, std::size_t start, std::size_t end, NumberList list) {
     if (list == NumberList::winning) require_bar(card, end);
-    fail_on_piece(list, position, card.text.substr(start, end - start),
-                  "is out of range (the largest number is 18446744073709551615)");
+    fail_on_piece(card.text, list, start, end, "is out of range (the largest number is 18446744073709551615)");
 }
 
-// A number read on from its twentieth digit: where its digits end, its
-// value, and whether that overflowed.
-struct LongNumber {
-    std::size_t end;
-    std::uint64_t value;
-    bool too_large;
-};
-
-// Goes on with the digits from `pos` on of a number whose digits so far give
-// `value`, each step checked. Out of line, and returning its results rather
-// than writing through references, so that the common path keeps its value
-// in a register.
-__attribute__((noinline)) LongNumber more_digits(std::string_view text, std::size_t pos, std::uint64_t value) {
-    bool too_large = false;
-    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-        too_large |= __builtin_mul_overflow(value, 10U, &value);
-        too_large |= __builtin_add_overflow(value, digit_value(text[pos]), &value);
+// Ends the run if the number from `start` to `end`, of more than nineteen
+// digits, does not fit in 64 bits; `value` is what its digits give when
+// wrapped around at 2^64. Its true value is high * 10^19 + low, low the value
+// of its last nineteen digits: it fits only if high is 0, or 1 and low at
+// most largest_number - 10^19. low is what is left of `value` once high *
+// 10^19 is taken from it: below 10^19 < 2^64, it is exact.
+__attribute__((noinline)) void check_long_number(const CardData& card, std::size_t start, std::size_t end,
+                                                 std::uint64_t value, NumberList list) {
+    constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000U;
+    std::uint64_t high = 0;
+    for (std::size_t pos = start + (card.text[start] == '+' ? 1 : 0); pos < end - 19; ++pos) {
+        high = high * 10 + digit_value(card.text[pos]);
+        if (high > 1) fail_out_of_range(card, start, end, list);
     }
-    return {pos, value, too_large};
+    if (high == 1 && value - ten_to_19 > largest_number - ten_to_19) fail_out_of_range(card, start, end, list);
 }
 
-// Ends the run for the piece at `pos`, the `position`-th of its part, which
-// the common path of read_part did not take: every number it could be was
-// taken there, so it is not one. Its text runs to white space, the end of its
-// part or the end of the line.
+// Ends the run for the piece at `start`, which the common path of read_part
+// did not take: every number it could be was taken there, so it is not one.
+// Its text runs to white space, the end of its part or the end of the line.
 template <PartEnd part_end>
-[[noreturn]] __attribute__((noinline)) void fail_bad_piece(const CardData& card, std::size_t pos, NumberList list,
-                                                           std::uint64_t position) {
+[[noreturn]] __attribute__((noinline)) void fail_bad_piece(const CardData& card, std::size_t start, NumberList list) {
     const std::string_view text = card.text;
-    const std::size_t start = pos;
+    std::size_t end = start;
     // Continuation bytes never start a space, so stepping bytewise finds the
     // end of the piece.
-    while (pos < text.size() && !(part_end == PartEnd::at_bar && text[pos] == '|') &&
-           whitespace_length_at(text, pos) == 0) {
-        ++pos;
+    while (end < text.size() && !(part_end == PartEnd::at_bar && text[end] == '|') &&
+           whitespace_length_at(text, end) == 0) {
+        ++end;
     }
-    if (list == NumberList::winning) require_bar(card, pos);
-    fail_on_piece(list, position, text.substr(start, pos - start),
-                  "is not a number (an optional '+' and the digits 0-9 only)");
+    if (list == NumberList::winning) require_bar(card, end);
+    fail_on_piece(text, list, start, end, "is not a number (an optional '+' and the digits 0-9 only)");
 }
 
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
@@ -110,44 +124,35 @@ template <PartEnd part_end, typename Take>
 std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Take take) {
     const char* const data = card.text.data();
     const std::size_t size = card.text.size();
-    std::uint64_t position = 0;
     while (pos < size) {
         const std::size_t start = pos;
         unsigned digit = digit_value(data[pos]);
         // A '+' before a digit starts a number too.
         if (digit > 9 && data[pos] == '+' && pos + 1 < size && (digit = digit_value(data[pos + 1])) <= 9) ++pos;
         if (digit <= 9) {
-            // Nineteen digits never overflow: past them, each step is checked.
-            const std::size_t unchecked_end = std::min(size, pos + 19);
             std::uint64_t value = digit;
-            while (++pos < unchecked_end && (digit = digit_value(data[pos])) <= 9) value = value * 10 + digit;
-            bool too_large = false;
-            if (pos < size && is_digit(data[pos])) {
-                const LongNumber number = more_digits(card.text, pos, value);
-                pos = number.end;
-                value = number.value;
-                too_large = number.too_large;
+            for (++pos; pos < size; ++pos) {
+                digit = digit_value(data[pos]);
+                if (digit > 9) break;
+                value = value * 10 + digit;
             }
+            // Nineteen digits never overflow; a longer number has wrapped
+            // around if it does not fit.
+            if (pos - start > 19) [[unlikely]] check_long_number(card, start, pos, value, list);
             // The number ends at white space, which goes with it, or at the
             // end of its part or of the line. A space, the common case, is
             // told apart first.
-            const auto take_number = [&](std::size_t space_after) {
-                ++position;
-                if (too_large) fail_out_of_range(card, start, pos, list, position);
-                take(value);
-                pos += space_after;
-            };
-            if (pos < size && data[pos] == ' ') {
-                take_number(1);
-                continue;
+            if (pos < size) {
+                if (data[pos] == ' ') {
+                    ++pos;
+                } else if (part_end == PartEnd::at_end_of_line || data[pos] != '|') {
+                    const std::size_t space = whitespace_length_at(card.text, pos);
+                    if (space == 0) fail_bad_piece<part_end>(card, start, list);
+                    pos += space;
+                }
             }
-            std::size_t space_after = 0;
-            if (pos == size || (part_end == PartEnd::at_bar && data[pos] == '|') ||
-                (space_after = whitespace_length_at(card.text, pos)) != 0) {
-                take_number(space_after);
-                continue;
-            }
-            pos = start;
+            take(value);
+            continue;
         } else if (is_ascii_white_space(static_cast<unsigned char>(data[pos]))) {
             ++pos;
             continue;
@@ -157,7 +162,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             pos += space;
             continue;
         }
-        fail_bad_piece<part_end>(card, pos, list, position + 1);
+        fail_bad_piece<part_end>(card, pos, list);
     }
     return size;
 }

@@ -54,10 +54,20 @@ void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t num
     winning_numbers.sorted.push_back(number);
 }
 
+namespace {
+
+// Keeps an own number for the merge with the sorted winning numbers. Apart
+// from the scan, so that the scan keeps no registers for the vector's growth.
+__attribute__((noinline)) void defer_own_number(MyNumbers& my_numbers, std::uint64_t number) {
+    if (my_numbers.deferred.empty()) my_numbers.deferred.reserve(most_large_numbers(my_numbers.part_length));
+    my_numbers.deferred.push_back(number);
+}
+
+}  // namespace
+
 void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
     if (!winning_numbers.sorted.empty()) {
-        if (my_numbers.deferred.empty()) my_numbers.deferred.reserve(most_large_numbers(my_numbers.part_length));
-        my_numbers.deferred.push_back(number);
+        defer_own_number(my_numbers, number);
         return;
     }
     const auto* begin = winning_numbers.scanned.data();
