@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <memory>
 #include <utility>
 
 namespace tally {
@@ -11,32 +13,58 @@ namespace {
 // Below this many numbers a comparison sort beats setting up the counts.
 constexpr std::size_t radix_sort_minimum = 256;
 
+// Sorts the `size` numbers at `numbers`, which agree in every bit from
+// `end_bit` up, with `buffer` as room for as many: distributed by the digit
+// below `end_bit`, then each group of equal digits by the next digit down,
+// and groups too small for the counts to pay by a comparison sort. A digit
+// has about as many values as there are numbers, up to 2^16: numbers spread
+// evenly are then in groups of one or two after the first level, and the
+// counts cost what the numbers do. Every level costs the same per number and
+// there are at most eight, so the cost per number does not grow with the
+// count, as a comparison sort's does.
+void sort_below_bit(std::uint64_t* numbers, std::uint64_t* buffer, std::size_t size, unsigned end_bit) {
+    if (size < radix_sort_minimum) {
+        std::sort(numbers, numbers + size);
+        return;
+    }
+    const unsigned digit_bits = std::min({static_cast<unsigned>(std::bit_width(size)) - 1, 16U, end_bit});
+    const unsigned shift = end_bit - digit_bits;
+    const std::uint64_t mask = (std::uint64_t{1} << digit_bits) - 1;
+    std::vector<std::size_t> ends(std::size_t{1} << digit_bits);
+    for (std::size_t i = 0; i < size; ++i) ++ends[(numbers[i] >> shift) & mask];
+    // Each digit's count becomes the start of its group, and the
+    // distribution moves it on to the group's end.
+    std::size_t offset = 0;
+    for (std::size_t& end : ends) offset += std::exchange(end, offset);
+    for (std::size_t i = 0; i < size; ++i) buffer[ends[(numbers[i] >> shift) & mask]++] = numbers[i];
+    std::copy(buffer, buffer + size, numbers);
+    if (shift == 0) return;
+    std::size_t start = 0;
+    for (const std::size_t end : ends) {
+        if (end - start > 2) {
+            sort_below_bit(numbers + start, buffer + start, end - start, shift);
+        } else if (end - start == 2 && numbers[start] > numbers[start + 1]) {
+            std::swap(numbers[start], numbers[start + 1]);
+        }
+        start = end;
+    }
+}
+
 }  // namespace
 
 void sort_numbers(std::vector<std::uint64_t>& numbers) {
-    if (numbers.size() < 2) return;
-    if (numbers.size() < radix_sort_minimum) {
+    const std::size_t size = numbers.size();
+    if (size < radix_sort_minimum) {
         std::sort(numbers.begin(), numbers.end());
         return;
     }
-    // A radix sort on the eight bytes, least significant first: every pass
-    // is a stable distribution by one byte, so the cost per number does not
-    // grow with the count, as a comparison sort's does.
-    std::array<std::array<std::size_t, 256>, 8> counts{};
-    for (const std::uint64_t number : numbers) {
-        for (std::size_t byte = 0; byte < 8; ++byte) ++counts[byte][(number >> (8 * byte)) & 0xFF];
-    }
-    std::vector<std::uint64_t> buffer(numbers.size());
-    for (std::size_t byte = 0; byte < 8; ++byte) {
-        auto& count = counts[byte];
-        const std::size_t shift = 8 * byte;
-        // A byte that all numbers share would not move any of them.
-        if (count[(numbers.front() >> shift) & 0xFF] == numbers.size()) continue;
-        std::size_t offset = 0;
-        for (std::size_t& slot : count) offset += std::exchange(slot, offset);
-        for (const std::uint64_t number : numbers) buffer[count[(number >> shift) & 0xFF]++] = number;
-        numbers.swap(buffer);
-    }
+    // Only the bits below the highest in which some number differs from the
+    // first need sorting.
+    std::uint64_t differing = 0;
+    for (const std::uint64_t number : numbers) differing |= number ^ numbers.front();
+    if (differing == 0) return;
+    const auto buffer = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+    sort_below_bit(numbers.data(), buffer.get(), size, 64 - static_cast<unsigned>(std::countl_zero(differing)));
 }
 
 void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {

@@ -270,15 +270,17 @@ TEST(SortNumbers, SortsLikeAComparisonSortAtEverySizeAndSpread) {
     testing::RandomNumbers next{99};
     for (const std::size_t size : {0, 1, 2, 255, 256, 257, 5000, 100000}) {
         // Full 64-bit values, values that differ only in their low bytes or
-        // only in their high bytes, and all equal.
-        for (const int spread : {0, 1, 2, 3}) {
+        // only in their high bytes, all equal, and three large clusters
+        // that agree in the bits between their high and low ones.
+        for (const int spread : {0, 1, 2, 3, 4}) {
             std::vector<std::uint64_t> numbers(size);
             for (auto& number : numbers) {
                 const std::uint64_t random = next();
                 number = spread == 0   ? random
                          : spread == 1 ? 256 + random % 5000
                          : spread == 2 ? (random & 0xFF00000000000000ULL) | 0x1234
-                                       : UINT64_MAX;
+                         : spread == 3 ? UINT64_MAX
+                                       : (random % 3) << 50 | (random >> 48);
             }
             std::vector<std::uint64_t> expected = numbers;
             std::sort(expected.begin(), expected.end());
