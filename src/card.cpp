@@ -1,6 +1,8 @@
 #include "card.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -52,6 +54,32 @@ std::uint64_t piece_position(std::string_view text, NumberList list, std::size_t
 
 // Above 9 for any byte that is not a digit.
 unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsigned char>(digit)) - '0'; }
+
+// Eight bytes of text from `bytes`, the first in the lowest byte of the word.
+std::uint64_t eight_bytes(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Whether all eight bytes of `word` are the digits 0-9: each has the high
+// nibble 3, and keeps it when 6 is added. A byte below the first that is not
+// a digit carries nothing into it, so the first such byte always shows.
+bool all_digits(std::uint64_t word) {
+    constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0;
+    return ((word & high_nibbles) | (((word + 0x0606060606060606) & high_nibbles) >> 4)) == 0x3333333333333333;
+}
+
+// The value of eight digits, the first in the lowest byte: pairs, then
+// fours, then the eight joined, each lane ten, a hundred or ten thousand
+// times its lower half plus its upper half.
+std::uint64_t eight_digits_value(std::uint64_t word) {
+    word &= 0x0F0F0F0F0F0F0F0F;
+    word = ((word * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FF;
+    word = ((word * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFF;
+    return (word * (10000 * 0x100000000 + 1)) >> 32;
+}
 
 // Where a part of a card line ends: the winning part at the first '|', the
 // own part at the end of the line only.
@@ -118,8 +146,8 @@ template <PartEnd part_end>
 //
 // One pass: a number (digits, a '+' before them or not) followed by white
 // space, the part's end or the line's end is taken where it is found, and the
-// white space after it with it; digits past the nineteenth, which could
-// overflow, are checked out of line. Any other piece is not a number.
+// white space after it with it; a number of more than nineteen digits, which
+// may not fit, is checked out of line. Any other piece is not a number.
 template <PartEnd part_end, typename Take>
 std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Take take) {
     const char* const data = card.text.data();
@@ -130,11 +158,27 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         // A '+' before a digit starts a number too.
         if (digit > 9 && data[pos] == '+' && pos + 1 < size && (digit = digit_value(data[pos + 1])) <= 9) ++pos;
         if (digit <= 9) {
+            // Up to four digits, the most a card usually has, are taken one
+            // at a time; past them, eight a step while eight bytes are left,
+            // then one at a time again. Past nineteen digits the value may
+            // wrap around: it is checked below.
             std::uint64_t value = digit;
-            for (++pos; pos < size; ++pos) {
-                digit = digit_value(data[pos]);
-                if (digit > 9) break;
-                value = value * 10 + digit;
+            const auto take_digit = [&] {
+                if (++pos < size && (digit = digit_value(data[pos])) <= 9) {
+                    value = value * 10 + digit;
+                    return true;
+                }
+                return false;
+            };
+            if (take_digit() && take_digit() && take_digit()) {
+                while (size - pos > 8) {
+                    const std::uint64_t word = eight_bytes(data + pos + 1);
+                    if (!all_digits(word)) break;
+                    value = value * 100'000'000 + eight_digits_value(word);
+                    pos += 8;
+                }
+                while (take_digit()) {
+                }
             }
             // Nineteen digits never overflow; a longer number has wrapped
             // around if it does not fit.
