@@ -62,6 +62,7 @@ TEST(CountMatches, FollowsTheGrammarAndTheDuplicateRules) {
         {"Card 1: 0 | 0 00 +0", 3},
         {"Card 1: 18446744073709551615 | 18446744073709551615 +018446744073709551615", 2},
         {"Card 1: 00000000000000000000000000000000000042 | 42", 1},
+        {"Card 1: 10000000000000000000 | 10000000000000000000 +00000010000000000000000000", 2},
         {"\x01\x7f label: 1 | 1", 1},
         {"Card 1: 1\t2\r3\v4\f5 | 5\t\t4", 2},
         {"Card 1: 1\xc2\xa0" "2\xe3\x80\x80" "3 | 3\xe2\x80\x83" "2\xe2\x80\xa9" "1", 3},
@@ -98,6 +99,8 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: 18446744073709551616 | 1", "winning number 1 \"18446744073709551616\" is out of range"},
         {"Card 1: 1 | 99999999999999999999", "own number 1 \"99999999999999999999\" is out of range"},
         {"Card 1: 1 | 100000000000000000000000", "own number 1 \"100000000000000000000000\" is out of range"},
+        {"Card 1: 20000000000000000000 | 1", "winning number 1 \"20000000000000000000\" is out of range"},
+        {"Card 1: 1 | 2 +00018446744073709551616", "own number 2 \"+00018446744073709551616\" is out of range"},
         // Both parts bad: the winning part is read first.
         {"Card 1: 1 x | y", "winning number 2 \"x\" is not a number"},
         {"Card 1: x | 99999999999999999999", "winning number 1 \"x\" is not a number"},
