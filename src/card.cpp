@@ -1,6 +1,7 @@
 #include "card.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -63,23 +64,30 @@ std::uint64_t eight_bytes(const char* bytes) {
     return word;
 }
 
-// Whether all eight bytes of `word` are the digits 0-9: each has the high
-// nibble 3, and keeps it when 6 is added. A byte below the first that is not
-// a digit carries nothing into it, so the first such byte always shows.
-bool all_digits(std::uint64_t word) {
+// Marks the bytes of `word` that are not the digits 0-9: zero if all eight
+// are digits, else nonzero in the lowest byte that is not one (the bytes
+// above it may be marked wrongly). A byte is a digit if its high nibble is 3
+// and adding 6 leaves it so; up to the first byte that is not a digit the
+// additions carry nothing.
+std::uint64_t not_digits(std::uint64_t word) {
     constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0;
-    return ((word & high_nibbles) | (((word + 0x0606060606060606) & high_nibbles) >> 4)) == 0x3333333333333333;
+    const std::uint64_t nibbles = (word & high_nibbles) | (((word + 0x0606060606060606) & high_nibbles) >> 4);
+    return nibbles ^ 0x3333333333333333;
 }
 
-// The value of eight digits, the first in the lowest byte: pairs, then
-// fours, then the eight joined, each lane ten, a hundred or ten thousand
-// times its lower half plus its upper half.
-std::uint64_t eight_digits_value(std::uint64_t word) {
-    word &= 0x0F0F0F0F0F0F0F0F;
+// The value of the `count` digits, 1 to 8, at the bottom of `word`, the
+// first in the lowest byte. Moved to the top, they have zeros before them;
+// then pairs, fours and the eight are joined, each lane ten, a hundred or ten
+// thousand times its lower half plus its upper half.
+std::uint64_t digits_value(std::uint64_t word, unsigned count) {
+    word = (word << (8 * (8 - count))) & 0x0F0F0F0F0F0F0F0F;
     word = ((word * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FF;
     word = ((word * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFF;
     return (word * (10000 * 0x100000000 + 1)) >> 32;
 }
+
+constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
+                                                        100000, 1000000, 10000000, 100000000};
 
 // Where a part of a card line ends: the winning part at the first '|', the
 // own part at the end of the line only.
@@ -173,9 +181,18 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             if (take_digit() && take_digit() && take_digit()) {
                 while (size - pos > 8) {
                     const std::uint64_t word = eight_bytes(data + pos + 1);
-                    if (!all_digits(word)) break;
-                    value = value * 100'000'000 + eight_digits_value(word);
-                    pos += 8;
+                    const std::uint64_t marks = not_digits(word);
+                    if (marks == 0) {
+                        value = value * 100'000'000 + digits_value(word, 8);
+                        pos += 8;
+                        continue;
+                    }
+                    // The digits before the first byte that is not one.
+                    if (const auto count = static_cast<unsigned>(std::countr_zero(marks)) / 8) {
+                        value = value * powers_of_ten[count] + digits_value(word, count);
+                        pos += count;
+                    }
+                    break;
                 }
                 while (take_digit()) {
                 }
