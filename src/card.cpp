@@ -168,8 +168,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         if (digit <= 9) {
             // Up to four digits, the most a card usually has, are taken one
             // at a time; past them, eight a step while eight bytes are left,
-            // then one at a time again. Past nineteen digits the value may
-            // wrap around: it is checked below.
+            // then one at a time again.
             std::uint64_t value = digit;
             const auto take_digit = [&] {
                 if (++pos < size && (digit = digit_value(data[pos])) <= 9) {
@@ -196,10 +195,10 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                 }
                 while (take_digit()) {
                 }
+                // Nineteen digits never overflow; a longer number has
+                // wrapped around if it does not fit.
+                if (pos - start > 19) [[unlikely]] check_long_number(card, start, pos, value, list);
             }
-            // Nineteen digits never overflow; a longer number has wrapped
-            // around if it does not fit.
-            if (pos - start > 19) [[unlikely]] check_long_number(card, start, pos, value, list);
             // The number ends at white space, which goes with it, or at the
             // end of its part or of the line. A space, the common case, is
             // told apart first.
