@@ -163,66 +163,70 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
     while (pos < size) {
         const std::size_t start = pos;
         unsigned digit = digit_value(data[pos]);
-        // A '+' before a digit starts a number too.
-        if (digit > 9 && data[pos] == '+' && pos + 1 < size && (digit = digit_value(data[pos + 1])) <= 9) ++pos;
-        if (digit <= 9) {
-            // Up to four digits, the most a card usually has, are taken one
-            // at a time; past them, eight a step while eight bytes are left,
-            // then one at a time again.
-            std::uint64_t value = digit;
-            const auto take_digit = [&] {
-                if (++pos < size && (digit = digit_value(data[pos])) <= 9) {
-                    value = value * 10 + digit;
-                    return true;
-                }
-                return false;
-            };
-            if (take_digit() && take_digit() && take_digit()) {
-                while (size - pos > 8) {
-                    const std::uint64_t word = eight_bytes(data + pos + 1);
-                    const std::uint64_t marks = not_digits(word);
-                    if (marks == 0) {
-                        value = value * 100'000'000 + digits_value(word, 8);
-                        pos += 8;
-                        continue;
-                    }
-                    // The digits before the first byte that is not one.
-                    if (const auto count = static_cast<unsigned>(std::countr_zero(marks)) / 8) {
-                        value = value * powers_of_ten[count] + digits_value(word, count);
-                        pos += count;
-                    }
-                    break;
-                }
-                while (take_digit()) {
-                }
-                // Nineteen digits never overflow; a longer number has
-                // wrapped around if it does not fit.
-                if (pos - start > 19) [[unlikely]] check_long_number(card, start, pos, value, list);
+        if (digit > 9) {
+            // White space between pieces, the end of the part, or a '+'
+            // before a digit, which starts a number too. Anything else is
+            // not a number.
+            if (is_ascii_white_space(static_cast<unsigned char>(data[pos]))) {
+                ++pos;
+                continue;
             }
-            // The number ends at white space, which goes with it, or at the
-            // end of its part or of the line. A space, the common case, is
-            // told apart first.
-            if (pos < size) {
-                if (data[pos] == ' ') {
-                    ++pos;
-                } else if (part_end == PartEnd::at_end_of_line || data[pos] != '|') {
-                    const std::size_t space = whitespace_length_at(card.text, pos);
-                    if (space == 0) fail_bad_piece<part_end>(card, start, list);
-                    pos += space;
-                }
+            if (part_end == PartEnd::at_bar && data[pos] == '|') return pos;
+            if (data[pos] == '+' && pos + 1 < size && (digit = digit_value(data[pos + 1])) <= 9) {
+                ++pos;
+            } else if (const std::size_t space = whitespace_length_at(card.text, pos)) {
+                pos += space;
+                continue;
+            } else {
+                fail_bad_piece<part_end>(card, pos, list);
             }
-            take(value);
-            continue;
-        } else if (is_ascii_white_space(static_cast<unsigned char>(data[pos]))) {
-            ++pos;
-            continue;
-        } else if (part_end == PartEnd::at_bar && data[pos] == '|') {
-            return pos;
-        } else if (const std::size_t space = whitespace_length_at(card.text, pos)) {
-            pos += space;
-            continue;
         }
-        fail_bad_piece<part_end>(card, pos, list);
+        // Up to four digits, the most a card usually has, are taken one at a
+        // time; past them, eight a step while eight bytes are left, then one
+        // at a time again.
+        std::uint64_t value = digit;
+        const auto take_digit = [&] {
+            if (++pos < size && (digit = digit_value(data[pos])) <= 9) {
+                value = value * 10 + digit;
+                return true;
+            }
+            return false;
+        };
+        if (take_digit() && take_digit() && take_digit()) {
+            while (size - pos > 8) {
+                const std::uint64_t word = eight_bytes(data + pos + 1);
+                const std::uint64_t marks = not_digits(word);
+                if (marks == 0) {
+                    value = value * 100'000'000 + digits_value(word, 8);
+                    pos += 8;
+                    continue;
+                }
+                // The digits before the first byte that is not one.
+                if (const auto count = static_cast<unsigned>(std::countr_zero(marks)) / 8) {
+                    value = value * powers_of_ten[count] + digits_value(word, count);
+                    pos += count;
+                }
+                break;
+            }
+            while (take_digit()) {
+            }
+            // Nineteen digits never overflow; a longer number has wrapped
+            // around if it does not fit.
+            if (pos - start > 19) [[unlikely]] check_long_number(card, start, pos, value, list);
+        }
+        // The number ends at white space, which goes with it, or at the end of
+        // its part or of the line. A space, the common case, is told apart
+        // first.
+        if (pos < size) {
+            if (data[pos] == ' ') {
+                ++pos;
+            } else if (part_end == PartEnd::at_end_of_line || data[pos] != '|') {
+                const std::size_t space = whitespace_length_at(card.text, pos);
+                if (space == 0) fail_bad_piece<part_end>(card, start, list);
+                pos += space;
+            }
+        }
+        take(value);
     }
     return size;
 }
