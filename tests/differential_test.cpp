@@ -177,8 +177,11 @@ TEST(Differential, TheBytesOfTheGrammarAtEveryPosition) {
         "Card 1: 41 48 | 83 41 5",
         "Card 12: 41 48 83 86 17  7 99 12  5 60 | 83 86  6 31 17  9 48 53 99  1  2  3  4  8 10 11 13 14 15 16",
         "C 3: 123 456 789 100 999 256 512 | 789 123 12 456 999 255 257 511 513 100 1000 99",
+        // Numbers long enough to be read eight digits a step.
+        "L 4: 1234567890123 98765 | 12345678901234567890 5 98765 1234567890123 4294967296 7",
     };
-    const std::string pieces[] = {":", "|", "+", "0", "5", "9", "12", " ", "  ", "\t", "\v", "\f", "\r", "\n",
+    // The bytes on either side of the digits ('/' and ';') among them.
+    const std::string pieces[] = {":", "|", "+", "0", "5", "9", "12", "/", ";", " ", "  ", "\t", "\v", "\f", "\r", "\n",
                                   "\xc2\xa0", "\xe3\x80\x80", "\xe2\x80\xa8", "\xe2\x80\x8b", "x", "-", "\x1f", "||"};
     for (const std::string& base : bases) {
         for (std::size_t position = 0; position <= base.size(); ++position) {
