@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "checked.hpp"
@@ -17,8 +16,6 @@ namespace tally {
 namespace {
 
 enum class NumberList { winning, own };
-
-constexpr std::uint64_t largest_number = std::numeric_limits<std::uint64_t>::max();
 
 // Where the part of a list starts in the text after the ':'.
 std::size_t part_start(std::string_view text, NumberList list) {
@@ -114,23 +111,6 @@ void require_bar(const CardData& card, std::size_t from) {
     fail_on_piece(card.text, list, start, end, "is out of range (the largest number is 18446744073709551615)");
 }
 
-// Ends the run if the number from `start` to `end`, of more than nineteen
-// digits, does not fit in 64 bits; `value` is what its digits give when
-// wrapped around at 2^64. Its true value is high * 10^19 + low, low the value
-// of its last nineteen digits: it fits only if high is 0, or 1 and low at
-// most largest_number - 10^19. low is what is left of `value` once high *
-// 10^19 is taken from it: below 10^19 < 2^64, it is exact.
-__attribute__((noinline)) void check_long_number(const CardData& card, std::size_t start, std::size_t end,
-                                                 std::uint64_t value, NumberList list) {
-    constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000U;
-    std::uint64_t high = 0;
-    for (std::size_t pos = start + (card.text[start] == '+' ? 1 : 0); pos < end - 19; ++pos) {
-        high = high * 10 + digit_value(card.text[pos]);
-        if (high > 1) fail_out_of_range(card, start, end, list);
-    }
-    if (high == 1 && value - ten_to_19 > largest_number - ten_to_19) fail_out_of_range(card, start, end, list);
-}
-
 // Ends the run for the piece at `start`, which the common path of read_part
 // did not take: every number it could be was taken there, so it is not one.
 // Its text runs to white space, the end of its part or the end of the line.
@@ -146,6 +126,45 @@ template <PartEnd part_end>
     }
     if (list == NumberList::winning) require_bar(card, end);
     fail_on_piece(text, list, start, end, "is not a number (an optional '+' and the digits 0-9 only)");
+}
+
+// Whether the `count` bytes at `piece`, more than nineteen digits with a '+'
+// before them or not, make a number that fits in 64 bits; `value` is what
+// the digits give wrapped around at 2^64. The number is high * 10^19 + low,
+// low the value of its last nineteen digits, so it fits only if high is 0,
+// or 1 and the number is below 2^64; then `value` is the number itself, at
+// least 10^19 if high is 1. A number of high 1 that does not fit is below
+// 2 * 10^19 and wraps around once, to below 2 * 10^19 - 2^64 < 10^19.
+bool long_number_fits(const char* piece, std::size_t count, std::uint64_t value) {
+    constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000U;
+    std::uint64_t high = 0;
+    for (std::size_t i = piece[0] == '+' ? 1 : 0; i < count - 19; ++i) {
+        high = high * 10 + digit_value(piece[i]);
+        if (high > 1) return false;
+    }
+    return high == 0 || value >= ten_to_19;
+}
+
+// Ends the run for the piece at `start`, whose digits up to `end` do not fit
+// in 64 bits: a piece that goes on past them is not a number at all. It does
+// not return, but is not declared so, so that a call to it can be the
+// caller's last jump.
+template <PartEnd part_end>
+__attribute__((noinline)) void fail_long_number(const CardData& card, std::size_t start, std::size_t end,
+                                                NumberList list) {
+    const std::string_view text = card.text;
+    if (end < text.size() && !(part_end == PartEnd::at_bar && text[end] == '|') && whitespace_length_at(text, end) == 0) {
+        fail_bad_piece<part_end>(card, start, list);
+    }
+    fail_out_of_range(card, start, end, list);
+}
+
+// Ends the run unless the piece at `start`, whose digits up to `end` are
+// more than nineteen and give `value` wrapped around, is a number that fits.
+template <PartEnd part_end>
+__attribute__((noinline)) void check_long_number(const CardData& card, std::size_t start, std::size_t end,
+                                                 std::uint64_t value, NumberList list) {
+    if (!long_number_fits(card.text.data() + start, end - start, value)) fail_long_number<part_end>(card, start, end, list);
 }
 
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
@@ -212,7 +231,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             }
             // Nineteen digits never overflow; a longer number has wrapped
             // around if it does not fit.
-            if (pos - start > 19) [[unlikely]] check_long_number(card, start, pos, value, list);
+            if (pos - start > 19) [[unlikely]] check_long_number<part_end>(card, start, pos, value, list);
         }
         // The number ends at white space, which goes with it, or at the end of
         // its part or of the line. A space, the common case, is told apart

@@ -100,6 +100,11 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: 1 | 99999999999999999999", "own number 1 \"99999999999999999999\" is out of range"},
         {"Card 1: 1 | 100000000000000000000000", "own number 1 \"100000000000000000000000\" is out of range"},
         {"Card 1: 20000000000000000000 | 1", "winning number 1 \"20000000000000000000\" is out of range"},
+        // A piece that goes on past too many digits is not a number at all.
+        {"Card 1: 99999999999999999999x | 1", "winning number 1 \"99999999999999999999x\" is not a number"},
+        {"Card 1: 99999999999999999999| 1", "winning number 1 \"99999999999999999999\" is out of range"},
+        {"Card 1: 1 | 2 123456789012345678901234\xe2\x80\x8b" "5",
+         "own number 2 \"123456789012345678901234\\u{200b}5\" is not a number"},
         {"Card 1: 1 | 2 +00018446744073709551616", "own number 2 \"+00018446744073709551616\" is out of range"},
         // Both parts bad: the winning part is read first.
         {"Card 1: 1 x | y", "winning number 2 \"x\" is not a number"},
