@@ -1,12 +1,10 @@
 #include "card.hpp"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
 #include <string>
 
 #include "checked.hpp"
+#include "digits.hpp"
 #include "failure.hpp"
 #include "text.hpp"
 #include "winning_numbers.hpp"
@@ -49,42 +47,6 @@ std::uint64_t piece_position(std::string_view text, NumberList list, std::size_t
     message += problem;
     fail(message);
 }
-
-// Above 9 for any byte that is not a digit.
-unsigned digit_value(char digit) { return static_cast<unsigned>(static_cast<unsigned char>(digit)) - '0'; }
-
-// Eight bytes of text from `bytes`, the first in the lowest byte of the word.
-std::uint64_t eight_bytes(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
-
-// Marks the bytes of `word` that are not the digits 0-9: zero if all eight
-// are digits, else nonzero in the lowest byte that is not one (the bytes
-// above it may be marked wrongly). A byte is a digit if its high nibble is 3
-// and adding 6 leaves it so; up to the first byte that is not a digit the
-// additions carry nothing.
-std::uint64_t not_digits(std::uint64_t word) {
-    constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0;
-    const std::uint64_t nibbles = (word & high_nibbles) | (((word + 0x0606060606060606) & high_nibbles) >> 4);
-    return nibbles ^ 0x3333333333333333;
-}
-
-// The value of the `count` digits, 1 to 8, at the bottom of `word`, the
-// first in the lowest byte. Moved to the top, they have zeros before them;
-// then pairs, fours and the eight are joined, each lane ten, a hundred or ten
-// thousand times its lower half plus its upper half.
-std::uint64_t digits_value(std::uint64_t word, unsigned count) {
-    word = (word << (8 * (8 - count))) & 0x0F0F0F0F0F0F0F0F;
-    word = ((word * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FF;
-    word = ((word * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFF;
-    return (word * (10000 * 0x100000000 + 1)) >> 32;
-}
-
-constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
-                                                        100000, 1000000, 10000000, 100000000};
 
 // Where a part of a card line ends: the winning part at the first '|', the
 // own part at the end of the line only.
@@ -153,7 +115,8 @@ template <PartEnd part_end>
 __attribute__((noinline)) void fail_long_number(const CardData& card, std::size_t start, std::size_t end,
                                                 NumberList list) {
     const std::string_view text = card.text;
-    if (end < text.size() && !(part_end == PartEnd::at_bar && text[end] == '|') && whitespace_length_at(text, end) == 0) {
+    if (end < text.size() && !(part_end == PartEnd::at_bar && text[end] == '|') &&
+        whitespace_length_at(text, end) == 0) {
         fail_bad_piece<part_end>(card, start, list);
     }
     fail_out_of_range(card, start, end, list);
@@ -164,7 +127,8 @@ __attribute__((noinline)) void fail_long_number(const CardData& card, std::size_
 template <PartEnd part_end>
 __attribute__((noinline)) void check_long_number(const CardData& card, std::size_t start, std::size_t end,
                                                  std::uint64_t value, NumberList list) {
-    if (!long_number_fits(card.text.data() + start, end - start, value)) fail_long_number<part_end>(card, start, end, list);
+    if (!long_number_fits(card.text.data() + start, end - start, value))
+        fail_long_number<part_end>(card, start, end, list);
 }
 
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
@@ -221,7 +185,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                     continue;
                 }
                 // The digits before the first byte that is not one.
-                if (const auto count = static_cast<unsigned>(std::countr_zero(marks)) / 8) {
+                if (const unsigned count = leading_digits(marks)) {
                     value = value * powers_of_ten[count] + digits_value(word, count);
                     pos += count;
                 }
@@ -231,7 +195,8 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             }
             // Nineteen digits never overflow; a longer number has wrapped
             // around if it does not fit.
-            if (pos - start > 19) [[unlikely]] check_long_number<part_end>(card, start, pos, value, list);
+            if (pos - start > 19) [[unlikely]]
+                check_long_number<part_end>(card, start, pos, value, list);
         }
         // The number ends at white space, which goes with it, or at the end of
         // its part or of the line. A space, the common case, is told apart

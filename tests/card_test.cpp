@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "card.hpp"
+#include "digits.hpp"
 #include "failure_throw.hpp"
 #include "support/decks.hpp"
 #include "support/model.hpp"
@@ -270,6 +271,30 @@ TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
             // numbers plays no part.
             const std::vector<std::uint64_t> reversed(winning.rbegin(), winning.rend());
             EXPECT_EQ(matches(card_line(winning, reversed)), winning.size()) << large_count << " large numbers";
+        }
+    }
+}
+
+// Eight bytes a step: for every byte value at every place among digits, the
+// digits counted before it and their value are those that one byte at a
+// time gives.
+TEST(EightDigits, CountAndValueAsOneByteAtATime) {
+    testing::RandomNumbers next{7};
+    for (int place = 0; place <= 8; ++place) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text(8, '0');
+            for (char& digit : text) digit = static_cast<char>('0' + next() % 10);
+            if (place < 8) text[static_cast<std::size_t>(place)] = static_cast<char>(byte);
+            std::size_t count = 0;
+            std::uint64_t value = 0;
+            for (; count < 8 && digit_value(text[count]) <= 9; ++count) value = value * 10 + digit_value(text[count]);
+            const std::uint64_t word = eight_bytes(text.data());
+            SCOPED_TRACE(::testing::PrintToString(text));
+            ASSERT_EQ(not_digits(word) == 0, count == 8);
+            ASSERT_EQ(leading_digits(not_digits(word)), count);
+            if (count > 0) {
+                ASSERT_EQ(digits_value(word, static_cast<unsigned>(count)), value);
+            }
         }
     }
 }
