@@ -10,9 +10,9 @@
 
 namespace tally {
 
-// Numbers below this are kept as bits: a typical card's numbers all are, and
-// a bit test is the cheapest lookup there is. Every number of up to three
-// digits is one.
+// Numbers below this are looked up in a table: a typical card's numbers all
+// are, and a table is the cheapest lookup there is. Every number of up to
+// three digits is one.
 inline constexpr std::uint64_t small_number_limit = 1024;
 
 // Up to this many larger winning numbers are kept in input order and scanned
@@ -25,9 +25,22 @@ inline constexpr std::size_t winning_scan_limit = 32;
 // followed by a space.
 inline std::size_t most_large_numbers(std::size_t length) { return length / 5 + 1; }
 
+// The small winning numbers of the line being read, in a table kept from
+// line to line: a number is one if its entry holds the line's stamp, so a
+// line starts without clearing anything, and each of its numbers costs a
+// store or a comparison.
+struct SmallNumberTable {
+    std::array<std::uint64_t, small_number_limit> stamps{};
+    std::uint64_t last_stamp = 0;
+};
+
+// The table of the thread's card lines.
+inline thread_local SmallNumberTable small_number_table;
+
 struct WinningNumbers {
     std::size_t part_length = 0;  // of the winning part, to size `sorted` once
-    std::array<std::uint64_t, small_number_limit / 64> small_bits{};
+    SmallNumberTable& small = small_number_table;
+    std::uint64_t stamp = ++small_number_table.last_stamp;  // this line's, in `small`
     std::array<std::uint64_t, winning_scan_limit> scanned;  // the first scanned_count are set
     std::size_t scanned_count = 0;
     std::vector<std::uint64_t> sorted;  // all the larger numbers, once there are too many to scan
@@ -57,7 +70,7 @@ std::uint64_t count_own_matches(const WinningNumbers& winning_numbers, MyNumbers
 
 inline void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
     if (number < small_number_limit) {
-        winning_numbers.small_bits[number / 64] |= std::uint64_t{1} << (number % 64);
+        winning_numbers.small.stamps[number] = winning_numbers.stamp;
         return;
     }
     add_large_winning_number(winning_numbers, number);
@@ -65,7 +78,7 @@ inline void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t nu
 
 inline void add_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
     if (number < small_number_limit) {
-        my_numbers.match_count += (winning_numbers.small_bits[number / 64] >> (number % 64)) & 1;
+        my_numbers.match_count += winning_numbers.small.stamps[number] == winning_numbers.stamp ? 1 : 0;
         return;
     }
     add_large_own_number(winning_numbers, my_numbers, number);

@@ -101,6 +101,7 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: 1 | 99999999999999999999", "own number 1 \"99999999999999999999\" is out of range"},
         {"Card 1: 1 | 100000000000000000000000", "own number 1 \"100000000000000000000000\" is out of range"},
         {"Card 1: 20000000000000000000 | 1", "winning number 1 \"20000000000000000000\" is out of range"},
+        {"Card 1: 29999999999999999999 | 1", "winning number 1 \"29999999999999999999\" is out of range"},
         // A piece that goes on past too many digits is not a number at all.
         {"Card 1: 99999999999999999999x | 1", "winning number 1 \"99999999999999999999x\" is not a number"},
         {"Card 1: 99999999999999999999| 1", "winning number 1 \"99999999999999999999\" is out of range"},
