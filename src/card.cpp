@@ -127,8 +127,9 @@ __attribute__((noinline)) void fail_long_number(const CardData& card, std::size_
 template <PartEnd part_end>
 __attribute__((noinline)) void check_long_number(const CardData& card, std::size_t start, std::size_t end,
                                                  std::uint64_t value, NumberList list) {
-    if (!long_number_fits(card.text.data() + start, end - start, value))
+    if (!long_number_fits(card.text.data() + start, end - start, value)) {
         fail_long_number<part_end>(card, start, end, list);
+    }
 }
 
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
@@ -195,8 +196,9 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             }
             // Nineteen digits never overflow; a longer number has wrapped
             // around if it does not fit.
-            if (pos - start > 19) [[unlikely]]
+            if (pos - start > 19) [[unlikely]] {
                 check_long_number<part_end>(card, start, pos, value, list);
+            }
         }
         // The number ends at white space, which goes with it, or at the end of
         // its part or of the line. A space, the common case, is told apart
