@@ -26,9 +26,10 @@ inline constexpr std::size_t winning_scan_limit = 32;
 inline std::size_t most_large_numbers(std::size_t length) { return length / 5 + 1; }
 
 // The small winning numbers of the line being read, in a table kept from
-// line to line: a number is one if its entry holds the line's stamp, so a
-// line starts without clearing anything, and each of its numbers costs a
-// store or a comparison.
+// line to line (8 KiB): a number is one if its entry holds the line's stamp,
+// so a line starts without clearing anything, and each of its numbers costs
+// a store or a comparison. Every line takes the next stamp, and 64 bits of
+// them never come round again; the entries start at 0, which no line has.
 struct SmallNumberTable {
     std::array<std::uint64_t, small_number_limit> stamps{};
     std::uint64_t last_stamp = 0;
