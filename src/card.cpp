@@ -36,18 +36,6 @@ std::uint64_t piece_position(std::string_view text, NumberList list, std::size_t
     return position;
 }
 
-// Ends the run for the piece from `start` to `end` of the text after the ':'.
-[[noreturn]] void fail_on_piece(std::string_view text, NumberList list, std::size_t start, std::size_t end,
-                                std::string_view problem) {
-    std::string message = list == NumberList::winning ? "winning number " : "own number ";
-    message += std::to_string(piece_position(text, list, start));
-    message += ' ';
-    message += quote(text.substr(start, end - start));
-    message += ' ';
-    message += problem;
-    fail(message);
-}
-
 // Where a part of a card line ends: the winning part at the first '|', the
 // own part at the end of the line only.
 enum class PartEnd { at_bar, at_end_of_line };
@@ -58,36 +46,42 @@ struct CardData {
     std::string_view text;
 };
 
-// A bad winning piece is only reported if the line has a '|' after it at
-// all: a line without one is reported as that.
-void require_bar(const CardData& card, std::size_t from) {
-    if (card.text.find('|', from) == std::string_view::npos) {
-        fail("no '|' after the ':' in card line " + quote(card.line));
-    }
+// Whether a piece of the part ends at `pos`: at white space, at the end of
+// the line, or at the '|' that ends the winning part.
+template <PartEnd part_end>
+bool ends_piece(std::string_view text, std::size_t pos) {
+    return pos == text.size() || (part_end == PartEnd::at_bar && text[pos] == '|') ||
+           whitespace_length_at(text, pos) != 0;
 }
 
-// Ends the run for the number from `start` to `end`, which does not fit in
-// 64 bits.
-[[noreturn]] void fail_out_of_range(const CardData& card, std::size_t start, std::size_t end, NumberList list) {
-    if (list == NumberList::winning) require_bar(card, end);
-    fail_on_piece(card.text, list, start, end, "is out of range (the largest number is 18446744073709551615)");
+[[noreturn]] void fail_without_bar(const CardData& card) {
+    fail("no '|' after the ':' in card line " + quote(card.line));
+}
+
+// Ends the run for the piece from `start` to `end` of the text after the
+// ':'. A bad winning piece is only reported if the line has a '|' after it
+// at all: a line without one is reported as that.
+[[noreturn]] void fail_on_piece(const CardData& card, NumberList list, std::size_t start, std::size_t end,
+                                std::string_view problem) {
+    if (list == NumberList::winning && card.text.find('|', end) == std::string_view::npos) fail_without_bar(card);
+    std::string message = list == NumberList::winning ? "winning number " : "own number ";
+    message += std::to_string(piece_position(card.text, list, start));
+    message += ' ';
+    message += quote(card.text.substr(start, end - start));
+    message += ' ';
+    message += problem;
+    fail(message);
 }
 
 // Ends the run for the piece at `start`, which the common path of read_part
 // did not take: every number it could be was taken there, so it is not one.
-// Its text runs to white space, the end of its part or the end of the line.
 template <PartEnd part_end>
 [[noreturn]] __attribute__((noinline)) void fail_bad_piece(const CardData& card, std::size_t start, NumberList list) {
-    const std::string_view text = card.text;
-    std::size_t end = start;
     // Continuation bytes never start a space, so stepping bytewise finds the
     // end of the piece.
-    while (end < text.size() && !(part_end == PartEnd::at_bar && text[end] == '|') &&
-           whitespace_length_at(text, end) == 0) {
-        ++end;
-    }
-    if (list == NumberList::winning) require_bar(card, end);
-    fail_on_piece(text, list, start, end, "is not a number (an optional '+' and the digits 0-9 only)");
+    std::size_t end = start;
+    while (!ends_piece<part_end>(card.text, end)) ++end;
+    fail_on_piece(card, list, start, end, "is not a number (an optional '+' and the digits 0-9 only)");
 }
 
 // Whether the `count` bytes at `piece`, more than nineteen digits with a '+'
@@ -114,12 +108,8 @@ bool long_number_fits(const char* piece, std::size_t count, std::uint64_t value)
 template <PartEnd part_end>
 __attribute__((noinline)) void fail_long_number(const CardData& card, std::size_t start, std::size_t end,
                                                 NumberList list) {
-    const std::string_view text = card.text;
-    if (end < text.size() && !(part_end == PartEnd::at_bar && text[end] == '|') &&
-        whitespace_length_at(text, end) == 0) {
-        fail_bad_piece<part_end>(card, start, list);
-    }
-    fail_out_of_range(card, start, end, list);
+    if (!ends_piece<part_end>(card.text, end)) fail_bad_piece<part_end>(card, start, list);
+    fail_on_piece(card, list, start, end, "is out of range (the largest number is 18446744073709551615)");
 }
 
 // Ends the run unless the piece at `start`, whose digits up to `end` are
@@ -233,7 +223,7 @@ std::uint64_t count_matches_plain(std::string_view line) {
     winning_numbers.part_length = card.text.size();
     const std::size_t bar = read_part<PartEnd::at_bar>(
         card, 0, NumberList::winning, [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
-    if (bar == card.text.size()) fail("no '|' after the ':' in card line " + quote(line));
+    if (bar == card.text.size()) fail_without_bar(card);
     finish_winning_numbers(winning_numbers);
     // An own number is counted every time it occurs, a winning number once.
     MyNumbers my_numbers;

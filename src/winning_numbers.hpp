@@ -40,6 +40,9 @@ inline thread_local SmallNumberTable small_number_table;
 
 struct WinningNumbers {
     std::size_t part_length = 0;  // of the winning part, to size `sorted` once
+    // The thread's table, held here: reaching it through this reference costs
+    // fewer instructions a number than its thread-local address at each use
+    // (measured: 30 a typical line). A line takes its stamp when it starts.
     SmallNumberTable& small = small_number_table;
     std::uint64_t stamp = ++small_number_table.last_stamp;  // this line's, in `small`
     std::array<std::uint64_t, winning_scan_limit> scanned;  // the first scanned_count are set
