@@ -167,7 +167,12 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             return false;
         };
         if (take_digit() && take_digit() && take_digit()) {
-            while (size - pos > 8) {
+            for (;;) {
+                if (size - pos <= 8) {
+                    while (take_digit()) {
+                    }
+                    break;
+                }
                 const std::uint64_t word = eight_bytes(data + pos + 1);
                 const std::uint64_t marks = not_digits(word);
                 if (marks == 0) {
@@ -175,14 +180,14 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                     pos += 8;
                     continue;
                 }
-                // The digits before the first byte that is not one.
+                // The digits before the first byte that is not one, and
+                // past them that byte.
                 if (const unsigned count = leading_digits(marks)) {
                     value = value * powers_of_ten[count] + digits_value(word, count);
                     pos += count;
                 }
+                ++pos;
                 break;
-            }
-            while (take_digit()) {
             }
             // Nineteen digits never overflow; a longer number has wrapped
             // around if it does not fit.
@@ -226,12 +231,11 @@ std::uint64_t count_matches_plain(std::string_view line) {
     if (bar == card.text.size()) fail_without_bar(card);
     finish_winning_numbers(winning_numbers);
     // An own number is counted every time it occurs, a winning number once.
-    MyNumbers my_numbers;
-    my_numbers.part_length = card.text.size() - bar - 1;
+    std::uint64_t match_count = 0;
     read_part<PartEnd::at_end_of_line>(card, bar + 1, NumberList::own, [&](std::uint64_t number) {
-        add_own_number(winning_numbers, my_numbers, number);
+        match_count += is_winning_number(winning_numbers, number) ? 1 : 0;
     });
-    return count_own_matches(winning_numbers, my_numbers);
+    return match_count;
 }
 
 void grow_card_table(CardTable& table) {

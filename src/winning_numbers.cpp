@@ -50,11 +50,9 @@ void sort_below_bit(std::uint64_t* numbers, std::uint64_t* buffer, std::size_t s
     }
 }
 
-}  // namespace
-
-void sort_numbers(std::vector<std::uint64_t>& numbers) {
-    const std::size_t size = numbers.size();
-    if (size < radix_sort_minimum) {
+// Sorts `numbers` with `buffer` as room for as many.
+void sort_with_buffer(std::span<std::uint64_t> numbers, std::uint64_t* buffer) {
+    if (numbers.size() < radix_sort_minimum) {
         std::sort(numbers.begin(), numbers.end());
         return;
     }
@@ -63,59 +61,101 @@ void sort_numbers(std::vector<std::uint64_t>& numbers) {
     std::uint64_t differing = 0;
     for (const std::uint64_t number : numbers) differing |= number ^ numbers.front();
     if (differing == 0) return;
-    const auto buffer = std::make_unique_for_overwrite<std::uint64_t[]>(size);
-    sort_below_bit(numbers.data(), buffer.get(), size, 64 - static_cast<unsigned>(std::countl_zero(differing)));
-}
-
-void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
-    if (!winning_numbers.sorted.empty()) {
-        winning_numbers.sorted.push_back(number);
-        return;
-    }
-    if (winning_numbers.scanned_count < winning_scan_limit) {
-        winning_numbers.scanned[winning_numbers.scanned_count++] = number;
-        return;
-    }
-    // Reserved, not touched: pages that are never written cost no memory.
-    winning_numbers.sorted.reserve(most_large_numbers(winning_numbers.part_length));
-    winning_numbers.sorted.assign(winning_numbers.scanned.begin(), winning_numbers.scanned.end());
-    winning_numbers.sorted.push_back(number);
-}
-
-namespace {
-
-// Keeps an own number for the merge with the sorted winning numbers. Apart
-// from the scan, so that the scan keeps no registers for the vector's growth.
-__attribute__((noinline)) void defer_own_number(MyNumbers& my_numbers, std::uint64_t number) {
-    if (my_numbers.deferred.empty()) my_numbers.deferred.reserve(most_large_numbers(my_numbers.part_length));
-    my_numbers.deferred.push_back(number);
+    sort_below_bit(numbers.data(), buffer, numbers.size(), 64 - static_cast<unsigned>(std::countl_zero(differing)));
 }
 
 }  // namespace
 
-void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
-    if (!winning_numbers.sorted.empty()) {
-        defer_own_number(my_numbers, number);
+void sort_numbers(std::span<std::uint64_t> numbers) {
+    if (numbers.size() < radix_sort_minimum) {
+        std::sort(numbers.begin(), numbers.end());
         return;
     }
-    const auto* begin = winning_numbers.scanned.data();
-    const auto* end = begin + winning_numbers.scanned_count;
-    if (std::find(begin, end, number) != end) ++my_numbers.match_count;
+    const auto buffer = std::make_unique_for_overwrite<std::uint64_t[]>(numbers.size());
+    sort_with_buffer(numbers, buffer.get());
 }
 
-std::uint64_t count_own_matches(const WinningNumbers& winning_numbers, MyNumbers& my_numbers) {
-    // Both lists sorted: one pass over each. Equal own numbers are each
-    // counted; equal winning numbers are passed over together.
-    if (my_numbers.deferred.empty()) return my_numbers.match_count;
-    sort_numbers(my_numbers.deferred);
-    std::uint64_t match_count = my_numbers.match_count;
-    auto winning = winning_numbers.sorted.begin();
-    for (const std::uint64_t number : my_numbers.deferred) {
-        while (winning != winning_numbers.sorted.end() && *winning < number) ++winning;
-        if (winning == winning_numbers.sorted.end()) break;
-        if (*winning == number) ++match_count;
+void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
+    if (winning_numbers.large_room == 0) {
+        if (winning_numbers.scanned_count < winning_scan_limit) {
+            winning_numbers.scanned[winning_numbers.scanned_count++] = number;
+            return;
+        }
+        // Room for every number the part can hold, taken but not touched:
+        // pages that are never written cost no memory.
+        winning_numbers.large_room = std::max(most_large_numbers(winning_numbers.part_length), winning_scan_limit + 1);
+        winning_numbers.large = std::make_unique_for_overwrite<std::uint64_t[]>(winning_numbers.large_room);
+        std::copy(winning_numbers.scanned.begin(), winning_numbers.scanned.end(), winning_numbers.large.get());
+        winning_numbers.large_count = winning_scan_limit;
+    } else {
+        // Not reached while `most_large_numbers` holds; doubled all the same.
+        auto grown = std::make_unique_for_overwrite<std::uint64_t[]>(2 * winning_numbers.large_room);
+        std::copy_n(winning_numbers.large.get(), winning_numbers.large_count, grown.get());
+        winning_numbers.large = std::move(grown);
+        winning_numbers.large_room *= 2;
     }
-    return match_count;
+    winning_numbers.large[winning_numbers.large_count++] = number;
+}
+
+void group_large_numbers(WinningNumbers& winning_numbers) {
+    const std::span<std::uint64_t> large{winning_numbers.large.get(), winning_numbers.large_count};
+    NumberGroups& groups = winning_numbers.groups;
+    const auto [lowest, highest] = std::minmax_element(large.begin(), large.end());
+    groups.lowest = *lowest;
+    groups.span = *highest - *lowest;
+    // At most as many groups as numbers, each of 2^shift values.
+    const unsigned group_bits = static_cast<unsigned>(std::bit_width(large.size())) - 1;
+    const unsigned span_bits = static_cast<unsigned>(std::bit_width(groups.span));
+    groups.shift = span_bits > group_bits ? span_bits - group_bits : 0;
+    const std::size_t group_count = static_cast<std::size_t>(groups.span >> groups.shift) + 1;
+    // Group g's count goes to starts[g + 1]; each count becomes the start of
+    // its group there, and the distribution moves it on to the group's end,
+    // which is where the next group starts.
+    groups.starts = std::make_unique<std::size_t[]>(group_count + 1);
+    std::size_t* const starts = groups.starts.get();
+    const auto group_of = [&](std::uint64_t number) {
+        return static_cast<std::size_t>((number - groups.lowest) >> groups.shift);
+    };
+    for (const std::uint64_t number : large) ++starts[group_of(number) + 1];
+    std::size_t offset = 0;
+    std::size_t largest = 0;
+    for (std::size_t group = 1; group <= group_count; ++group) {
+        largest = std::max(largest, starts[group]);
+        offset += std::exchange(starts[group], offset);
+    }
+    groups.numbers = std::make_unique_for_overwrite<std::uint64_t[]>(large.size());
+    for (const std::uint64_t number : large) groups.numbers[starts[group_of(number) + 1]++] = number;
+    // Groups too large to scan are sorted, with the numbers as they came as
+    // the room the sort needs.
+    if (largest <= group_scan_limit) return;
+    for (std::size_t group = 0; group < group_count; ++group) {
+        const std::size_t size = starts[group + 1] - starts[group];
+        if (size > group_scan_limit) sort_with_buffer({groups.numbers.get() + starts[group], size}, large.data());
+    }
+}
+
+bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number) {
+    const NumberGroups& groups = winning_numbers.groups;
+    if (groups.numbers == nullptr) {
+        const auto* begin = winning_numbers.scanned.data();
+        const auto* end = begin + winning_numbers.scanned_count;
+        return std::find(begin, end, number) != end;
+    }
+    // Below the lowest, the difference wraps round to above the span.
+    const std::uint64_t offset = number - groups.lowest;
+    if (offset > groups.span) return false;
+    const std::size_t group = static_cast<std::size_t>(offset >> groups.shift);
+    const std::uint64_t* const begin = groups.numbers.get() + groups.starts[group];
+    const std::uint64_t* const end = groups.numbers.get() + groups.starts[group + 1];
+    if (static_cast<std::size_t>(end - begin) <= group_scan_limit) {
+        // Most groups hold one or two numbers: a plain loop, not an unrolled
+        // one, is what they want.
+        for (const std::uint64_t* winning = begin; winning != end; ++winning) {
+            if (*winning == number) return true;
+        }
+        return false;
+    }
+    return std::binary_search(begin, end, number);
 }
 
 }  // namespace tally

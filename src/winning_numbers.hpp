@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace tally {
@@ -17,8 +19,13 @@ inline constexpr std::uint64_t small_number_limit = 1024;
 
 // Up to this many larger winning numbers are kept in input order and scanned
 // from the start for every own number, the fastest lookup for short lists.
-// Past it, the larger numbers of both lists are sorted and merged once.
+// Past it, they are put in groups by value, and an own number looks in its
+// group only.
 inline constexpr std::size_t winning_scan_limit = 32;
+
+// Groups of up to this many numbers are scanned; larger ones are sorted and
+// searched by halves.
+inline constexpr std::size_t group_scan_limit = 8;
 
 // The most numbers of `small_number_limit` or more that a part of `length`
 // bytes can hold: each has four digits or more, and all but the last are
@@ -38,8 +45,20 @@ struct SmallNumberTable {
 // The table of the thread's card lines.
 inline thread_local SmallNumberTable small_number_table;
 
+// The larger winning numbers of a line that has too many to scan, in groups
+// of neighbouring values: a number's group is (number - lowest) >> shift,
+// and there are about as many groups as numbers, so a group of numbers
+// spread evenly holds one or two.
+struct NumberGroups {
+    std::uint64_t lowest = 0;
+    std::uint64_t span = 0;  // the highest number less the lowest
+    unsigned shift = 0;
+    std::unique_ptr<std::uint64_t[]> numbers;  // group by group
+    std::unique_ptr<std::size_t[]> starts;     // group g is numbers[starts[g]] up to numbers[starts[g + 1]]
+};
+
 struct WinningNumbers {
-    std::size_t part_length = 0;  // of the winning part, to size `sorted` once
+    std::size_t part_length = 0;  // of the winning part, to size `large` once
     // The thread's table, held here: reaching it through this reference costs
     // fewer instructions a number than its thread-local address at each use
     // (measured: 30 a typical line). A line takes its stamp when it starts.
@@ -47,45 +66,43 @@ struct WinningNumbers {
     std::uint64_t stamp = ++small_number_table.last_stamp;  // this line's, in `small`
     std::array<std::uint64_t, winning_scan_limit> scanned;  // the first scanned_count are set
     std::size_t scanned_count = 0;
-    std::vector<std::uint64_t> sorted;  // all the larger numbers, once there are too many to scan
-};
-
-// The own numbers whose lookup waits for the sorted winning numbers.
-struct MyNumbers {
-    std::size_t part_length = 0;    // of the own part, to size `deferred` once
-    std::uint64_t match_count = 0;  // matches found so far
-    std::vector<std::uint64_t> deferred;
+    // All the larger numbers, once there are too many to scan: room for as
+    // many as the part can hold is taken when the scan's limit is passed.
+    std::unique_ptr<std::uint64_t[]> large;
+    std::size_t large_count = 0;
+    std::size_t large_room = 0;
+    NumberGroups groups;  // made from `large` when the winning part ends
 };
 
 // Sorts `numbers` ascending, in time linear in their count for long lists.
-void sort_numbers(std::vector<std::uint64_t>& numbers);
+void sort_numbers(std::span<std::uint64_t> numbers);
 
+// Takes the larger numbers that do not go straight into `large`.
 void add_large_winning_number(WinningNumbers& winning_numbers, std::uint64_t number);
+
+void group_large_numbers(WinningNumbers& winning_numbers);
 
 // Called once all winning numbers are added, before the first own number.
 inline void finish_winning_numbers(WinningNumbers& winning_numbers) {
-    if (!winning_numbers.sorted.empty()) sort_numbers(winning_numbers.sorted);
+    if (winning_numbers.large_count != 0) group_large_numbers(winning_numbers);
 }
 
-void add_large_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number);
-
-// The number of own numbers that are winning numbers, each occurrence counted.
-std::uint64_t count_own_matches(const WinningNumbers& winning_numbers, MyNumbers& my_numbers);
+// Looks a larger number up in the scanned numbers or in its group.
+bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number);
 
 inline void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
     if (number < small_number_limit) {
         winning_numbers.small.stamps[number] = winning_numbers.stamp;
-        return;
+    } else if (winning_numbers.large_count < winning_numbers.large_room) {
+        winning_numbers.large[winning_numbers.large_count++] = number;
+    } else {
+        add_large_winning_number(winning_numbers, number);
     }
-    add_large_winning_number(winning_numbers, number);
 }
 
-inline void add_own_number(const WinningNumbers& winning_numbers, MyNumbers& my_numbers, std::uint64_t number) {
-    if (number < small_number_limit) {
-        my_numbers.match_count += winning_numbers.small.stamps[number] == winning_numbers.stamp ? 1 : 0;
-        return;
-    }
-    add_large_own_number(winning_numbers, my_numbers, number);
+inline bool is_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number) {
+    if (number < small_number_limit) return winning_numbers.small.stamps[number] == winning_numbers.stamp;
+    return is_large_winning_number(winning_numbers, number);
 }
 
 }  // namespace tally

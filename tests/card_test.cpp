@@ -229,30 +229,54 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
 }
 
 // Around the number of larger winning numbers where the lookup changes from
-// a scan to sorting and merging, and well past it, the count must not change:
-// duplicates on both sides, small and large numbers mixed, 0 and the largest
-// number included.
+// a scan to groups, and well past it, the count must not change: duplicates
+// on both sides, small and large numbers mixed, own numbers next to the
+// lowest and highest winning numbers, and with 0 and the largest number among
+// them, which put all the others in one group, or without.
 TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
     testing::RandomNumbers next{12345};
     for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
         for (const std::uint64_t range :
              {std::uint64_t{8}, std::uint64_t{300}, std::uint64_t{3000}, std::uint64_t{1} << 40}) {
-            std::vector<std::uint64_t> winning;
-            std::vector<std::uint64_t> own;
-            for (std::size_t i = 0; i < winning_size; ++i) winning.push_back(next() % range);
-            for (std::size_t i = 0; i < 2 * winning_size + 5; ++i) own.push_back(next() % range);
-            own.push_back(0);
-            own.push_back(UINT64_MAX);
-            if (winning_size > 3) {
-                winning[1] = 0;
-                winning[2] = UINT64_MAX;
-                winning.push_back(winning.front());
+            for (const bool extremes : {false, true}) {
+                std::vector<std::uint64_t> winning;
+                std::vector<std::uint64_t> own;
+                for (std::size_t i = 0; i < winning_size; ++i) winning.push_back(next() % range);
+                for (std::size_t i = 0; i < 2 * winning_size + 5; ++i) own.push_back(next() % range);
+                own.push_back(0);
+                own.push_back(UINT64_MAX);
+                if (extremes && winning_size > 3) {
+                    winning[1] = 0;
+                    winning[2] = UINT64_MAX;
+                    winning.push_back(winning.front());
+                }
+                if (!winning.empty()) {
+                    const auto [lowest, highest] = std::minmax_element(winning.begin(), winning.end());
+                    own.insert(own.end(), {*lowest - 1, *lowest, *highest, *highest + 1});
+                }
+                EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own))
+                    << winning_size << " winning numbers below " << range << (extremes ? ", with 0 and the largest" : "");
             }
-            EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own))
-                << winning_size << " winning numbers below " << range;
-
         }
     }
+}
+
+// Clusters of 1 to 12 numbers, far apart and each in descending order, put
+// as many numbers in a group: groups that are scanned as they came and groups
+// that are sorted, on both sides of the size where one turns into the other.
+// Every number and its neighbours are looked up.
+TEST(CountMatches, FindsNumbersInGroupsOfEverySize) {
+    std::vector<std::uint64_t> winning;
+    std::vector<std::uint64_t> own;
+    for (std::uint64_t cluster = 0; cluster < 96; ++cluster) {
+        const std::uint64_t base = 5000 + (cluster << 30);
+        for (std::uint64_t i = cluster % 12 + 1; i-- > 0;) {
+            winning.push_back(base + 7 * i);
+            own.insert(own.end(), {base + 7 * i - 1, base + 7 * i, base + 7 * i + 1});
+        }
+    }
+    EXPECT_EQ(matches(card_line(winning, own)), winning.size());
+    EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own));
 }
 
 // Distinct winning numbers, each looked up once as an own number: every one
