@@ -146,7 +146,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                 continue;
             }
             if (part_end == PartEnd::at_bar && data[pos] == '|') return pos;
-            if (data[pos] == '+' && pos + 1 < size && (digit = digit_value(data[pos + 1])) <= 9) {
+            if (data[pos] == '+' && (digit = digit_value(data[pos + 1])) <= 9) {
                 ++pos;
             } else if (const std::size_t space = whitespace_length_at(card.text, pos)) {
                 pos += space;
@@ -157,10 +157,11 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         }
         // Up to four digits, the most a card usually has, are taken one at a
         // time; past them, eight a step while eight bytes are left, then one
-        // at a time again.
+        // at a time again. The byte after the text is not a digit, so a run
+        // of digits ends without a check of the text's end.
         std::uint64_t value = digit;
         const auto take_digit = [&] {
-            if (++pos < size && (digit = digit_value(data[pos])) <= 9) {
+            if ((digit = digit_value(data[++pos])) <= 9) {
                 value = value * 10 + digit;
                 return true;
             }
@@ -197,11 +198,12 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         }
         // The number ends at white space, which goes with it, or at the end of
         // its part or of the line. A space, the common case, is told apart
-        // first.
-        if (pos < size) {
-            if (data[pos] == ' ') {
-                ++pos;
-            } else if (part_end == PartEnd::at_end_of_line || data[pos] != '|') {
+        // first; one after the end of the text takes the position past it,
+        // which ends the loop all the same.
+        if (data[pos] == ' ') {
+            ++pos;
+        } else if (pos < size) {
+            if (part_end == PartEnd::at_end_of_line || data[pos] != '|') {
                 const std::size_t space = whitespace_length_at(card.text, pos);
                 if (space == 0) fail_bad_piece<part_end>(card, start, list);
                 pos += space;

@@ -49,6 +49,8 @@ int run_tally(std::string_view program_name) {
         // The echo goes out before the line is evaluated, so a bad line is
         // always visible above its diagnostic.
         write_echo(output, input, line, trimmed);
+        // The trimmed text is followed by white space of its line or by the
+        // reader's 0 after its input, not by a digit.
         const std::uint64_t match_count = count_matches(trimmed);
         total_points = checked_add(total_points, get_points(match_count));
         append_card(cards, match_count);

@@ -139,6 +139,7 @@ void read_more(LineReader& reader) {
         }
         if (result == 0) {
             reader.exhausted = true;
+            reader.buffer.get()[reader.end] = 0;
             return;
         }
         if (errno == EINTR) continue;

@@ -42,7 +42,10 @@ struct LineReader {
     bool by_blocks = false;
     std::unique_ptr<std::uint64_t, FreeBuffer> line_feed_bits;
     std::unique_ptr<std::uint64_t, FreeBuffer> high_byte_blocks;
-    bool exhausted = false;      // a read has returned 0
+    // A read has returned 0. The byte after the last one read is then set to
+    // 0, so that a last line without a line feed is followed by a byte that
+    // is not a digit, as every other line is by its line feed.
+    bool exhausted = false;
     bool line_is_ascii = false;  // the line returned last is known to be all ASCII
 };
 

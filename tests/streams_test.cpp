@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "card.hpp"
 #include "streams.hpp"
+#include "text.hpp"
 #include "support/readings.hpp"
 #include "vector_reading.hpp"
 
@@ -81,6 +83,26 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
                 ::close(fd);
             }
         }
+    }
+    choose_reading(Reading::vector);
+}
+
+// A card line is read up to the byte after it, which must not be a digit. A
+// last line without a line feed is moved to the front of the buffer when the
+// reader looks for more, and behind it lie the digits of the line before; the
+// reader's 0 after its input must hide them, or "5" would be read as "57".
+TEST(LineReader, PutsABreakAfterTheLastLineWhereDigitsWere) {
+    const std::string last = "B: 5 | 5";
+    const std::string first = "A: 1 |" + std::string(40, '7') + "\n";
+    for (const Reading reading : testing::available_readings()) {
+        choose_reading(reading);
+        const int fd = file_with(first + last);
+        LineReader reader = open_line_reader(fd, 1024);
+        ASSERT_EQ(read_line(reader), first);
+        const std::string_view line = read_line(reader);
+        ASSERT_EQ(line, last);
+        EXPECT_EQ(count_matches(trim(line)), 1U);
+        ::close(fd);
     }
     choose_reading(Reading::vector);
 }
