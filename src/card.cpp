@@ -84,18 +84,40 @@ template <PartEnd part_end>
     fail_on_piece(card, list, start, end, "is not a number (an optional '+' and the digits 0-9 only)");
 }
 
-// Whether the `count` bytes at `piece`, more than nineteen digits with a '+'
-// before them or not, make a number that fits in 64 bits; `value` is what
+// Where the number whose first digit is at `first_digit` starts: there, or
+// at the '+' before it.
+std::size_t number_start_at(std::string_view text, std::size_t first_digit) {
+    return first_digit > 0 && text[first_digit - 1] == '+' ? first_digit - 1 : first_digit;
+}
+
+// Where the number whose digits end at `end` starts. Found only when a
+// diagnostic needs it, so that the common path keeps no start for every
+// number.
+std::size_t number_start(std::string_view text, std::size_t end) {
+    std::size_t first_digit = end;
+    while (first_digit > 0 && digit_value(text[first_digit - 1]) <= 9) --first_digit;
+    return number_start_at(text, first_digit);
+}
+
+// Ends the run for the piece of the number whose digits end at `end`, which
+// goes on with bytes that are not white space.
+template <PartEnd part_end>
+[[noreturn]] __attribute__((noinline)) void fail_bad_number(const CardData& card, std::size_t end, NumberList list) {
+    fail_bad_piece<part_end>(card, number_start(card.text, end), list);
+}
+
+// Whether the `count` digits at `digits`, more than nineteen, make a number
+// that fits in 64 bits; `value` is what
 // the digits give wrapped around at 2^64. The number is high * 10^19 + low,
 // low the value of its last nineteen digits, so it fits only if high is 0,
 // or 1 and the number is below 2^64; then `value` is the number itself, at
 // least 10^19 if high is 1. A number of high 1 that does not fit is below
 // 2 * 10^19 and wraps around once, to below 2 * 10^19 - 2^64 < 10^19.
-bool long_number_fits(const char* piece, std::size_t count, std::uint64_t value) {
+bool long_number_fits(const char* digits, std::size_t count, std::uint64_t value) {
     constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000U;
     std::uint64_t high = 0;
-    for (std::size_t i = piece[0] == '+' ? 1 : 0; i < count - 19; ++i) {
-        high = high * 10 + digit_value(piece[i]);
+    for (std::size_t i = 0; i < count - 19; ++i) {
+        high = high * 10 + digit_value(digits[i]);
         if (high > 1) return false;
     }
     return high == 0 || value >= ten_to_19;
@@ -112,13 +134,14 @@ __attribute__((noinline)) void fail_long_number(const CardData& card, std::size_
     fail_on_piece(card, list, start, end, "is out of range (the largest number is 18446744073709551615)");
 }
 
-// Ends the run unless the piece at `start`, whose digits up to `end` are
-// more than nineteen and give `value` wrapped around, is a number that fits.
+// Ends the run unless the number whose digits, more than nineteen, run from
+// `first_digit` to `end` and give `value` wrapped around is a number that
+// fits.
 template <PartEnd part_end>
-__attribute__((noinline)) void check_long_number(const CardData& card, std::size_t start, std::size_t end,
+__attribute__((noinline)) void check_long_number(const CardData& card, std::size_t first_digit, std::size_t end,
                                                  std::uint64_t value, NumberList list) {
-    if (!long_number_fits(card.text.data() + start, end - start, value)) {
-        fail_long_number<part_end>(card, start, end, list);
+    if (!long_number_fits(card.text.data() + first_digit, end - first_digit, value)) {
+        fail_long_number<part_end>(card, number_start_at(card.text, first_digit), end, list);
     }
 }
 
@@ -135,7 +158,6 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
     const char* const data = card.text.data();
     const std::size_t size = card.text.size();
     while (pos < size) {
-        const std::size_t start = pos;
         unsigned digit = digit_value(data[pos]);
         if (digit > 9) {
             // White space between pieces, the end of the part, or a '+'
@@ -168,6 +190,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             return false;
         };
         if (take_digit() && take_digit() && take_digit()) {
+            const std::size_t first_digit = pos - 3;
             for (;;) {
                 if (size - pos <= 8) {
                     while (take_digit()) {
@@ -192,8 +215,8 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
             }
             // Nineteen digits never overflow; a longer number has wrapped
             // around if it does not fit.
-            if (pos - start > 19) [[unlikely]] {
-                check_long_number<part_end>(card, start, pos, value, list);
+            if (pos - first_digit > 19) [[unlikely]] {
+                check_long_number<part_end>(card, first_digit, pos, value, list);
             }
         }
         // The number ends at white space, which goes with it, or at the end of
@@ -202,12 +225,10 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         // which ends the loop all the same.
         if (data[pos] == ' ') {
             ++pos;
-        } else if (pos < size) {
-            if (part_end == PartEnd::at_end_of_line || data[pos] != '|') {
-                const std::size_t space = whitespace_length_at(card.text, pos);
-                if (space == 0) fail_bad_piece<part_end>(card, start, list);
-                pos += space;
-            }
+        } else if (pos < size && (part_end == PartEnd::at_end_of_line || data[pos] != '|')) {
+            const std::size_t space = whitespace_length_at(card.text, pos);
+            if (space == 0) fail_bad_number<part_end>(card, pos, list);
+            pos += space;
         }
         take(value);
     }
