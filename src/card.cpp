@@ -197,17 +197,17 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                     }
                     break;
                 }
-                const std::uint64_t word = eight_bytes(data + pos + 1);
-                const std::uint64_t marks = not_digits(word);
+                const std::uint64_t values = eight_digit_values(data + pos + 1);
+                const std::uint64_t marks = not_digits(values);
                 if (marks == 0) {
-                    value = value * 100'000'000 + digits_value(word, 8);
+                    value = value * 100'000'000 + digits_value(values, 8);
                     pos += 8;
                     continue;
                 }
                 // The digits before the first byte that is not one, and
                 // past them that byte.
                 if (const unsigned count = leading_digits(marks)) {
-                    value = value * powers_of_ten[count] + digits_value(word, count);
+                    value = value * powers_of_ten[count] + digits_value(values, count);
                     pos += count;
                 }
                 ++pos;

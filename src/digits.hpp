@@ -19,30 +19,34 @@ inline std::uint64_t eight_bytes(const char* bytes) {
     return word;
 }
 
-// Marks the bytes of `word` that are not the digits 0-9: zero if all eight
-// are digits, else nonzero in the lowest byte that is not one (the bytes
-// above it may be marked wrongly). A byte is a digit if its high nibble is 3
-// and adding 6 leaves it so; up to the first byte that is not a digit the
-// additions carry nothing.
-inline std::uint64_t not_digits(std::uint64_t word) {
-    constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0;
-    const std::uint64_t nibbles = (word & high_nibbles) | (((word + 0x0606060606060606) & high_nibbles) >> 4);
-    return nibbles ^ 0x3333333333333333;
+// The eight bytes at `bytes` less '0' each, the first in the lowest byte: a
+// digit becomes its value. A byte below '0' borrows from the byte after it,
+// so only the bytes after the first that is not a digit can be changed.
+inline std::uint64_t eight_digit_values(const char* bytes) { return eight_bytes(bytes) - 0x3030303030303030; }
+
+// Marks the bytes of `values`, from eight_digit_values, that were not the
+// digits 0-9: zero if all eight were digits, else the high bit set in the
+// lowest byte that was not one (the bytes above it may be marked wrongly). A
+// digit's value is at most 9, so adding 0x76 leaves its high bit clear; any
+// other value has its high bit set either before or after the addition, and
+// the additions carry nothing out of the digits below it.
+inline std::uint64_t not_digits(std::uint64_t values) {
+    return ((values + 0x7676767676767676) | values) & 0x8080808080808080;
 }
 
-// The value of the `count` digits, 1 to 8, at the bottom of `word`, the
+// The value of the `count` digits, 1 to 8, at the bottom of `values`, the
 // first in the lowest byte. Moved to the top, they have zeros before them;
 // then pairs, fours and the eight are joined, each lane ten, a hundred or ten
 // thousand times its lower half plus its upper half.
-inline std::uint64_t digits_value(std::uint64_t word, unsigned count) {
-    word = (word << (8 * (8 - count))) & 0x0F0F0F0F0F0F0F0F;
-    word = ((word * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FF;
-    word = ((word * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFF;
-    return (word * (10000 * 0x100000000 + 1)) >> 32;
+inline std::uint64_t digits_value(std::uint64_t values, unsigned count) {
+    values <<= 8 * (8 - count);
+    values = ((values * (10 * 0x100 + 1)) >> 8) & 0x00FF00FF00FF00FF;
+    values = ((values * (100 * 0x10000 + 1)) >> 16) & 0x0000FFFF0000FFFF;
+    return (values * (10000 * 0x100000000 + 1)) >> 32;
 }
 
-// How many of the bytes of a word, from the lowest, are digits, given its
-// marks from not_digits; 8 if it has none.
+// How many of the eight bytes, from the lowest, are digits, given their marks
+// from not_digits; 8 if there are none.
 inline unsigned leading_digits(std::uint64_t marks) { return static_cast<unsigned>(std::countr_zero(marks)) / 8; }
 
 inline constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
