@@ -238,6 +238,10 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
 }  // namespace
 
 std::uint64_t count_matches_plain(std::string_view line) {
+    // The reading takes the byte after the line as the end of its last
+    // number. A line cut out of longer text, with a digit after it, is read
+    // from a copy, which has a 0 there.
+    if (digit_value(line.data()[line.size()]) <= 9) [[unlikely]] return count_matches_plain(std::string(line));
     // The label, up to the first ':', is not looked at: cards are known by
     // their position in the deck.
     const std::size_t colon = line.find(':');

@@ -45,9 +45,9 @@ inline void append_card(CardTable& table, std::uint64_t match_count) {
 // It reads with `reading`, or with the active reading: the two give the same
 // results and end the run alike. count_matches_plain is the plain reading,
 // which also takes every line the vector code gives up. The byte after
-// `line` is read too and must not be a digit: white space, a line feed, the
-// 0 at the end of a std::string, or the 0 the line reader puts after the
-// last byte of its input.
+// `line` is read too, so it must be there: white space, a line feed, the 0 at
+// the end of a std::string or the 0 the line reader puts after its input
+// make the reading fastest; a line followed by a digit is read from a copy.
 std::uint64_t count_matches_plain(std::string_view line);
 inline std::uint64_t count_matches(std::string_view line, Reading reading) {
     if (reading == Reading::vector) {

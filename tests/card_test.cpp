@@ -184,6 +184,26 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     }
 }
 
+// A line cut out of longer text, with a digit right after it: the digits
+// after the cut are not the line's, in either part, however long the number
+// they seem to go on.
+TEST(CountMatches, ReadsALineCutOutOfLongerTextAsItIs) {
+    const std::string text = "Card 1: 5 17 123456789012 | 5 17 123456789012 4";
+    const auto cut_before = [&](std::string_view rest) {
+        return std::string_view(text).substr(0, text.rfind(rest));
+    };
+    for (const Reading reading : testing::available_readings()) {
+        SCOPED_TRACE(name_of(reading));
+        EXPECT_EQ(count_matches(cut_before("12 4"), reading), 2U);     // own 5, 17, 1234567890
+        EXPECT_EQ(count_matches(cut_before("7 12345"), reading), 1U);  // own 5, 1
+        const std::string_view winning_only = cut_before("7 123456789012 |");
+        EXPECT_EQ(failure_of([&] { count_matches(winning_only, reading); }),
+                  failure_of([&] { count_matches(std::string(winning_only), reading); }));
+        EXPECT_NE(failure_of([&] { count_matches(winning_only, reading); }).value_or("").find("no '|'"),
+                  std::string::npos);
+    }
+}
+
 // The lines the vector reading is meant for, short and long, must not be
 // left to the plain reading: a reading that gave them all up would give the
 // same results, only slower, and no comparison of results would see it.
