@@ -145,17 +145,18 @@ bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_
     const std::uint64_t offset = number - groups.lowest;
     if (offset > groups.span) return false;
     const std::size_t group = static_cast<std::size_t>(offset >> groups.shift);
-    const std::uint64_t* const begin = groups.numbers.get() + groups.starts[group];
-    const std::uint64_t* const end = groups.numbers.get() + groups.starts[group + 1];
-    if (static_cast<std::size_t>(end - begin) <= group_scan_limit) {
+    const std::uint64_t* const numbers = groups.numbers.get();
+    const std::size_t start = groups.starts[group];
+    const std::size_t end = groups.starts[group + 1];
+    if (end - start <= group_scan_limit) {
         // Most groups hold one or two numbers: a plain loop, not an unrolled
         // one, is what they want.
-        for (const std::uint64_t* winning = begin; winning != end; ++winning) {
-            if (*winning == number) return true;
+        for (std::size_t i = start; i != end; ++i) {
+            if (numbers[i] == number) return true;
         }
         return false;
     }
-    return std::binary_search(begin, end, number);
+    return std::binary_search(numbers + start, numbers + end, number);
 }
 
 }  // namespace tally
