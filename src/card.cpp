@@ -180,7 +180,8 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         // Up to four digits, the most a card usually has, are taken one at a
         // time; past them, eight a step while eight bytes are left, then one
         // at a time again. The byte after the text is not a digit, so a run
-        // of digits ends without a check of the text's end.
+        // of digits ends without a check of the text's end. When it ends,
+        // `digit` holds what digit_value gives for the byte after it.
         std::uint64_t value = digit;
         const auto take_digit = [&] {
             if ((digit = digit_value(data[++pos])) <= 9) {
@@ -210,7 +211,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                     value = value * powers_of_ten[count] + digits_value(values, count);
                     pos += count;
                 }
-                ++pos;
+                digit = digit_value(data[++pos]);
                 break;
             }
             // Nineteen digits never overflow; a longer number has wrapped
@@ -221,9 +222,9 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         }
         // The number ends at white space, which goes with it, or at the end of
         // its part or of the line. A space, the common case, is told apart
-        // first; one after the end of the text takes the position past it,
-        // which ends the loop all the same.
-        if (data[pos] == ' ') {
+        // first, by the value the byte gave; one after the end of the text
+        // takes the position past it, which ends the loop all the same.
+        if (digit == static_cast<unsigned>(' ' - '0')) {
             ++pos;
         } else if (pos < size && (part_end == PartEnd::at_end_of_line || data[pos] != '|')) {
             const std::size_t space = whitespace_length_at(card.text, pos);
