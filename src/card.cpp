@@ -261,9 +261,9 @@ std::uint64_t count_matches_plain(std::string_view line) {
     // An own number is counted every time it occurs, a winning number once.
     std::uint64_t match_count = 0;
     read_part<PartEnd::at_end_of_line>(card, bar + 1, NumberList::own, [&](std::uint64_t number) {
-        match_count += is_winning_number(winning_numbers, number) ? 1 : 0;
+        match_count += count_own_number(winning_numbers, number);
     });
-    return match_count;
+    return match_count + count_kept_own_numbers(winning_numbers);
 }
 
 void grow_card_table(CardTable& table) {

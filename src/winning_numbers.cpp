@@ -134,13 +134,10 @@ void group_large_numbers(WinningNumbers& winning_numbers) {
     }
 }
 
-bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number) {
-    const NumberGroups& groups = winning_numbers.groups;
-    if (groups.numbers == nullptr) {
-        const auto* begin = winning_numbers.scanned.data();
-        const auto* end = begin + winning_numbers.scanned_count;
-        return std::find(begin, end, number) != end;
-    }
+namespace {
+
+// Whether `number`, of `small_number_limit` or more, is in its group.
+bool is_in_group(const NumberGroups& groups, std::uint64_t number) {
     // Below the lowest, the difference wraps round to above the span.
     const std::uint64_t offset = number - groups.lowest;
     if (offset > groups.span) return false;
@@ -157,6 +154,35 @@ bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_
         return false;
     }
     return std::binary_search(numbers + start, numbers + end, number);
+}
+
+// Keeps an own number for the lookup in order. Apart from the lookups, so
+// that they keep no registers for the vector's growth.
+__attribute__((noinline)) void keep_own_number(WinningNumbers& winning_numbers, std::uint64_t number) {
+    winning_numbers.kept_own_numbers.push_back(number);
+}
+
+}  // namespace
+
+std::uint64_t count_large_own_number(WinningNumbers& winning_numbers, std::uint64_t number) {
+    if (winning_numbers.groups.numbers == nullptr) {
+        const auto* begin = winning_numbers.scanned.data();
+        const auto* end = begin + winning_numbers.scanned_count;
+        return std::find(begin, end, number) != end ? 1 : 0;
+    }
+    if (winning_numbers.large_count >= in_order_lookup_minimum) {
+        keep_own_number(winning_numbers, number);
+        return 0;
+    }
+    return is_in_group(winning_numbers.groups, number) ? 1 : 0;
+}
+
+std::uint64_t look_up_kept_own_numbers(WinningNumbers& winning_numbers) {
+    std::vector<std::uint64_t>& kept = winning_numbers.kept_own_numbers;
+    sort_numbers(kept);
+    std::uint64_t match_count = 0;
+    for (const std::uint64_t number : kept) match_count += is_in_group(winning_numbers.groups, number) ? 1 : 0;
+    return match_count;
 }
 
 }  // namespace tally

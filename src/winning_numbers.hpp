@@ -27,6 +27,12 @@ inline constexpr std::size_t winning_scan_limit = 32;
 // searched by halves.
 inline constexpr std::size_t group_scan_limit = 8;
 
+// From this many larger winning numbers on, their groups outgrow the caches,
+// and looking the own numbers up as they come would miss them at nearly every
+// number: the larger own numbers are kept, sorted, and looked up when the
+// line is read, lowest first, which walks the groups in order.
+inline constexpr std::size_t in_order_lookup_minimum = std::size_t{1} << 17;
+
 // The most numbers of `small_number_limit` or more that a part of `length`
 // bytes can hold: each has four digits or more, and all but the last are
 // followed by a space.
@@ -72,6 +78,7 @@ struct WinningNumbers {
     std::size_t large_count = 0;
     std::size_t large_room = 0;
     NumberGroups groups;  // made from `large` when the winning part ends
+    std::vector<std::uint64_t> kept_own_numbers;  // for the lookup in order
 };
 
 // Sorts `numbers` ascending, in time linear in their count for long lists.
@@ -87,8 +94,16 @@ inline void finish_winning_numbers(WinningNumbers& winning_numbers) {
     if (winning_numbers.large_count != 0) group_large_numbers(winning_numbers);
 }
 
-// Looks a larger number up in the scanned numbers or in its group.
-bool is_large_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number);
+// count_own_number for a number of `small_number_limit` or more: looked up
+// in the scanned numbers or in its group, or kept.
+std::uint64_t count_large_own_number(WinningNumbers& winning_numbers, std::uint64_t number);
+
+std::uint64_t look_up_kept_own_numbers(WinningNumbers& winning_numbers);
+
+// The matches among the own numbers that count_own_number kept.
+inline std::uint64_t count_kept_own_numbers(WinningNumbers& winning_numbers) {
+    return winning_numbers.kept_own_numbers.empty() ? 0 : look_up_kept_own_numbers(winning_numbers);
+}
 
 inline void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t number) {
     if (number < small_number_limit) {
@@ -100,9 +115,11 @@ inline void add_winning_number(WinningNumbers& winning_numbers, std::uint64_t nu
     }
 }
 
-inline bool is_winning_number(const WinningNumbers& winning_numbers, std::uint64_t number) {
-    if (number < small_number_limit) return winning_numbers.small.stamps[number] == winning_numbers.stamp;
-    return is_large_winning_number(winning_numbers, number);
+// 1 if the own number `number` is a winning number, else 0; 0 too for a
+// larger own number that is kept for the lookup in order.
+inline std::uint64_t count_own_number(WinningNumbers& winning_numbers, std::uint64_t number) {
+    if (number < small_number_limit) return winning_numbers.small.stamps[number] == winning_numbers.stamp ? 1 : 0;
+    return count_large_own_number(winning_numbers, number);
 }
 
 }  // namespace tally

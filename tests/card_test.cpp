@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -297,6 +298,30 @@ TEST(CountMatches, FindsNumbersInGroupsOfEverySize) {
     }
     EXPECT_EQ(matches(card_line(winning, own)), winning.size());
     EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own));
+}
+
+// So many large winning numbers that the own numbers are kept and looked up
+// once the line is read: every match counted, repeated own numbers each time,
+// below, between and above the winning numbers, small numbers among them.
+TEST(CountMatches, CountsEveryMatchOnALineTooWideToLookUpAsItGoes) {
+    testing::RandomNumbers next{2024};
+    std::vector<std::uint64_t> winning;
+    for (std::uint64_t i = 0; i < in_order_lookup_minimum + 1000; ++i) winning.push_back(5000 + 7 * i);
+    for (std::size_t i = winning.size() - 1; i > 0; --i) std::swap(winning[i], winning[next() % (i + 1)]);
+    for (std::uint64_t i = 0; i < 300; ++i) winning.push_back(i * 3);
+    std::vector<std::uint64_t> own;
+    for (std::size_t i = 0; i < 50000; ++i) {
+        const std::uint64_t pick = winning[next() % winning.size()];
+        own.push_back(pick);
+        own.push_back(pick + 1);
+        if (i % 5 == 0) own.push_back(pick);
+    }
+    own.insert(own.end(), {4999, 5000, 5000 + 7 * (in_order_lookup_minimum + 999), UINT64_MAX, 2, 3});
+    const std::set<std::uint64_t> winning_set(winning.begin(), winning.end());
+    const auto expected = static_cast<std::uint64_t>(
+        std::count_if(own.begin(), own.end(), [&](std::uint64_t number) { return winning_set.contains(number); }));
+    EXPECT_GT(expected, 50000U);
+    EXPECT_EQ(matches(card_line(winning, own)), expected);
 }
 
 // Distinct winning numbers, each looked up once as an own number: every one
