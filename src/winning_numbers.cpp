@@ -126,12 +126,16 @@ void group_large_numbers(WinningNumbers& winning_numbers) {
     groups.numbers = std::make_unique_for_overwrite<std::uint64_t[]>(large.size());
     for (const std::uint64_t number : large) groups.numbers[starts[group_of(number) + 1]++] = number;
     // Groups too large to scan are sorted, with the numbers as they came as
-    // the room the sort needs.
-    if (largest <= group_scan_limit) return;
-    for (std::size_t group = 0; group < group_count; ++group) {
-        const std::size_t size = starts[group + 1] - starts[group];
-        if (size > group_scan_limit) sort_with_buffer({groups.numbers.get() + starts[group], size}, large.data());
+    // the room the sort needs; then that room is given back.
+    if (largest > group_scan_limit) {
+        for (std::size_t group = 0; group < group_count; ++group) {
+            const std::size_t size = starts[group + 1] - starts[group];
+            if (size > group_scan_limit) sort_with_buffer({groups.numbers.get() + starts[group], size}, large.data());
+        }
     }
+    groups.in_order = large.size() >= in_order_lookup_minimum;
+    winning_numbers.large.reset();
+    winning_numbers.large_room = 0;
 }
 
 namespace {
@@ -159,7 +163,10 @@ bool is_in_group(const NumberGroups& groups, std::uint64_t number) {
 // Keeps an own number for the lookup in order. Apart from the lookups, so
 // that they keep no registers for the vector's growth.
 __attribute__((noinline)) void keep_own_number(WinningNumbers& winning_numbers, std::uint64_t number) {
-    winning_numbers.kept_own_numbers.push_back(number);
+    std::vector<std::uint64_t>& kept = winning_numbers.kept_own_numbers;
+    // Reserved, not touched, as `large` is.
+    if (kept.empty()) kept.reserve(most_large_numbers(winning_numbers.part_length));
+    kept.push_back(number);
 }
 
 }  // namespace
@@ -170,7 +177,7 @@ std::uint64_t count_large_own_number(WinningNumbers& winning_numbers, std::uint6
         const auto* end = begin + winning_numbers.scanned_count;
         return std::find(begin, end, number) != end ? 1 : 0;
     }
-    if (winning_numbers.large_count >= in_order_lookup_minimum) {
+    if (winning_numbers.groups.in_order) {
         keep_own_number(winning_numbers, number);
         return 0;
     }

@@ -61,10 +61,11 @@ struct NumberGroups {
     unsigned shift = 0;
     std::unique_ptr<std::uint64_t[]> numbers;  // group by group
     std::unique_ptr<std::size_t[]> starts;     // group g is numbers[starts[g]] up to numbers[starts[g + 1]]
+    bool in_order = false;                     // the larger own numbers are kept for the lookup in order
 };
 
 struct WinningNumbers {
-    std::size_t part_length = 0;  // of the winning part, to size `large` once
+    std::size_t part_length = 0;  // of the text after the ':', to size `large` and the kept numbers once
     // The thread's table, held here: reaching it through this reference costs
     // fewer instructions a number than its thread-local address at each use
     // (measured: 30 a typical line). A line takes its stamp when it starts.
@@ -73,7 +74,8 @@ struct WinningNumbers {
     std::array<std::uint64_t, winning_scan_limit> scanned;  // the first scanned_count are set
     std::size_t scanned_count = 0;
     // All the larger numbers, once there are too many to scan: room for as
-    // many as the part can hold is taken when the scan's limit is passed.
+    // many as the part can hold is taken when the scan's limit is passed, and
+    // given back once they are in groups.
     std::unique_ptr<std::uint64_t[]> large;
     std::size_t large_count = 0;
     std::size_t large_room = 0;
