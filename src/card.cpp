@@ -107,12 +107,12 @@ template <PartEnd part_end>
 }
 
 // Whether the `count` digits at `digits`, more than nineteen, make a number
-// that fits in 64 bits; `value` is what
-// the digits give wrapped around at 2^64. The number is high * 10^19 + low,
-// low the value of its last nineteen digits, so it fits only if high is 0,
-// or 1 and the number is below 2^64; then `value` is the number itself, at
-// least 10^19 if high is 1. A number of high 1 that does not fit is below
-// 2 * 10^19 and wraps around once, to below 2 * 10^19 - 2^64 < 10^19.
+// that fits in 64 bits; `value` is what they give wrapped around at 2^64.
+// The number is high * 10^19 + low, low the value of its last nineteen
+// digits, so it fits only if high is 0, or 1 and the number is below 2^64;
+// then `value` is the number itself, at least 10^19 if high is 1. A number of
+// high 1 that does not fit is below 2 * 10^19 and wraps around once, to below
+// 2 * 10^19 - 2^64 < 10^19.
 bool long_number_fits(const char* digits, std::size_t count, std::uint64_t value) {
     constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000U;
     std::uint64_t high = 0;
