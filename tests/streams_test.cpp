@@ -87,11 +87,12 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
     choose_reading(Reading::vector);
 }
 
-// A card line is read up to the byte after it, which must not be a digit. A
+// A card line is read up to the byte after it, which is best not a digit. A
 // last line without a line feed is moved to the front of the buffer when the
 // reader looks for more, and behind it lie the digits of the line before; the
-// reader's 0 after its input must hide them, or "5" would be read as "57".
-TEST(LineReader, PutsABreakAfterTheLastLineWhereDigitsWere) {
+// reader's 0 after its input must hide them (the reading would only take a
+// copy of the line otherwise), and "5" must not be read as "57".
+TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
     const std::string last = "B: 5 | 5";
     const std::string first = "A: 1 |" + std::string(40, '7') + "\n";
     for (const Reading reading : testing::available_readings()) {
@@ -101,6 +102,7 @@ TEST(LineReader, PutsABreakAfterTheLastLineWhereDigitsWere) {
         ASSERT_EQ(read_line(reader), first);
         const std::string_view line = read_line(reader);
         ASSERT_EQ(line, last);
+        EXPECT_EQ(line.data()[line.size()], '\0');
         EXPECT_EQ(count_matches(trim(line)), 1U);
         ::close(fd);
     }
