@@ -13,6 +13,26 @@ namespace {
 // Below this many numbers a comparison sort beats setting up the counts.
 constexpr std::size_t radix_sort_minimum = 256;
 
+// Distributes `numbers` into `out` by group, keeping their order within a
+// group: `group_of` gives each a group below `group_count`, and `ends`, which
+// holds group_count + 1 zeros, comes back with group g from out[ends[g]] up
+// to out[ends[g + 1]]. Each group's count goes to ends[g + 1] and becomes the
+// start of the group there; the distribution moves it on to the group's end,
+// which is where the next group starts. Gives the size of the largest group.
+template <typename GroupOf>
+std::size_t distribute(std::span<const std::uint64_t> numbers, std::size_t group_count, GroupOf group_of,
+                       std::size_t* ends, std::uint64_t* out) {
+    for (const std::uint64_t number : numbers) ++ends[group_of(number) + 1];
+    std::size_t offset = 0;
+    std::size_t largest = 0;
+    for (std::size_t group = 1; group <= group_count; ++group) {
+        largest = std::max(largest, ends[group]);
+        offset += std::exchange(ends[group], offset);
+    }
+    for (const std::uint64_t number : numbers) out[ends[group_of(number) + 1]++] = number;
+    return largest;
+}
+
 // Sorts the `size` numbers at `numbers`, which agree in every bit from
 // `end_bit` up, with `buffer` as room for as many: distributed by the digit
 // below `end_bit`, then each group of equal digits by the next digit down,
@@ -30,32 +50,25 @@ void sort_below_bit(std::uint64_t* numbers, std::uint64_t* buffer, std::size_t s
     const unsigned digit_bits = std::min({static_cast<unsigned>(std::bit_width(size)) - 1, 16U, end_bit});
     const unsigned shift = end_bit - digit_bits;
     const std::uint64_t mask = (std::uint64_t{1} << digit_bits) - 1;
-    std::vector<std::size_t> ends(std::size_t{1} << digit_bits);
-    for (std::size_t i = 0; i < size; ++i) ++ends[(numbers[i] >> shift) & mask];
-    // Each digit's count becomes the start of its group, and the
-    // distribution moves it on to the group's end.
-    std::size_t offset = 0;
-    for (std::size_t& end : ends) offset += std::exchange(end, offset);
-    for (std::size_t i = 0; i < size; ++i) buffer[ends[(numbers[i] >> shift) & mask]++] = numbers[i];
+    const std::size_t digit_count = std::size_t{1} << digit_bits;
+    std::vector<std::size_t> ends(digit_count + 1);
+    distribute({numbers, size}, digit_count, [=](std::uint64_t number) { return (number >> shift) & mask; },
+               ends.data(), buffer);
     std::copy(buffer, buffer + size, numbers);
     if (shift == 0) return;
-    std::size_t start = 0;
-    for (const std::size_t end : ends) {
+    for (std::size_t digit = 0; digit < digit_count; ++digit) {
+        const std::size_t start = ends[digit];
+        const std::size_t end = ends[digit + 1];
         if (end - start > 2) {
             sort_below_bit(numbers + start, buffer + start, end - start, shift);
         } else if (end - start == 2 && numbers[start] > numbers[start + 1]) {
             std::swap(numbers[start], numbers[start + 1]);
         }
-        start = end;
     }
 }
 
-// Sorts `numbers` with `buffer` as room for as many.
+// Sorts `numbers`, at least one, with `buffer` as room for as many.
 void sort_with_buffer(std::span<std::uint64_t> numbers, std::uint64_t* buffer) {
-    if (numbers.size() < radix_sort_minimum) {
-        std::sort(numbers.begin(), numbers.end());
-        return;
-    }
     // Only the bits below the highest in which some number differs from the
     // first need sorting.
     std::uint64_t differing = 0;
@@ -108,23 +121,13 @@ void group_large_numbers(WinningNumbers& winning_numbers) {
     const unsigned span_bits = static_cast<unsigned>(std::bit_width(groups.span));
     groups.shift = span_bits > group_bits ? span_bits - group_bits : 0;
     const std::size_t group_count = static_cast<std::size_t>(groups.span >> groups.shift) + 1;
-    // Group g's count goes to starts[g + 1]; each count becomes the start of
-    // its group there, and the distribution moves it on to the group's end,
-    // which is where the next group starts.
     groups.starts = std::make_unique<std::size_t[]>(group_count + 1);
     std::size_t* const starts = groups.starts.get();
-    const auto group_of = [&](std::uint64_t number) {
-        return static_cast<std::size_t>((number - groups.lowest) >> groups.shift);
-    };
-    for (const std::uint64_t number : large) ++starts[group_of(number) + 1];
-    std::size_t offset = 0;
-    std::size_t largest = 0;
-    for (std::size_t group = 1; group <= group_count; ++group) {
-        largest = std::max(largest, starts[group]);
-        offset += std::exchange(starts[group], offset);
-    }
     groups.numbers = std::make_unique_for_overwrite<std::uint64_t[]>(large.size());
-    for (const std::uint64_t number : large) groups.numbers[starts[group_of(number) + 1]++] = number;
+    const std::size_t largest = distribute(
+        large, group_count,
+        [&](std::uint64_t number) { return static_cast<std::size_t>((number - groups.lowest) >> groups.shift); },
+        starts, groups.numbers.get());
     // Groups too large to scan are sorted, with the numbers as they came as
     // the room the sort needs; then that room is given back.
     if (largest > group_scan_limit) {
