@@ -198,10 +198,9 @@ TEST(CountMatches, ReadsALineCutOutOfLongerTextAsItIs) {
         EXPECT_EQ(count_matches(cut_before("12 4"), reading), 2U);     // own 5, 17, 1234567890
         EXPECT_EQ(count_matches(cut_before("7 12345"), reading), 1U);  // own 5, 1
         const std::string_view winning_only = cut_before("7 123456789012 |");
-        EXPECT_EQ(failure_of([&] { count_matches(winning_only, reading); }),
-                  failure_of([&] { count_matches(std::string(winning_only), reading); }));
-        EXPECT_NE(failure_of([&] { count_matches(winning_only, reading); }).value_or("").find("no '|'"),
-                  std::string::npos);
+        const auto failure = failure_of([&] { count_matches(winning_only, reading); });
+        EXPECT_EQ(failure, failure_of([&] { count_matches(std::string(winning_only), reading); }));
+        EXPECT_NE(failure.value_or("").find("no '|'"), std::string::npos);
     }
 }
 
