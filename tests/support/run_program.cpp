@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,9 +81,15 @@ int start_program(const std::string& program, const ChildStreams& streams, const
     for (std::string& argument : argv_text) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     check(pid >= 0, "fork");
     if (pid != 0) return pid;
+    // A test ended by its timeout takes the program with it, so that a
+    // program that never ends does not go on running, or hold the pipes of
+    // the test's caller open, after the test is gone. One whose test is gone
+    // already does not start.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(125);
     // The child: the descriptors handed in are all above 2, so none is
     // overwritten before it is used.
     const std::array<int, 3> sources{streams.input, streams.output, streams.error};
