@@ -113,7 +113,8 @@ int start_program(const std::string& program, const ChildStreams& streams, const
     ::_exit(127);
 }
 
-ProgramRun run_program(const std::string& program, const std::string& input, const std::vector<std::string>& arguments) {
+ProgramRun run_program(const std::string& program, const std::string& input,
+                       const std::vector<std::string>& arguments) {
     const int input_fd = temporary_file_with(input);
     int output_pipe[2];
     int error_pipe[2];
