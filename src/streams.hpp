@@ -28,7 +28,8 @@ struct LineReader {
     int fd = 0;
     // From malloc, so that a long line grows it with realloc: large blocks
     // are moved by remapping their pages, not by copying them. Past its
-    // capacity lie `vector_tail_padding` spare bytes for the line scan.
+    // capacity lie `vector_tail_padding` spare bytes: for the line scan, and
+    // for the 0 put after the input when it ends, which may fill the buffer.
     std::unique_ptr<char, FreeBuffer> buffer;
     std::size_t capacity = 0;
     std::size_t begin = line_head_room;  // start of the unreturned bytes
