@@ -9,7 +9,7 @@
 
 #include "random.hpp"
 
-#include "card.hpp"
+#include "reading.hpp"
 #include "text.hpp"
 
 namespace {
@@ -17,6 +17,13 @@ namespace {
 std::uint64_t state = 88172645463325252ULL;
 
 std::uint64_t next_random() { return bench::next_random(state); }
+
+// The match count of `line` with the reading a run would use, and a table of
+// small numbers kept from call to call, as a run keeps it from line to line.
+std::uint64_t count_matches(const std::string& line) {
+    static tally::SmallNumberTable small_numbers;
+    return tally::count_matches(line, small_numbers);
+}
 
 const std::string typical_line =
     "Card  42: 97 91 54 81 13 69 84 95 52 86 | 95 95 56 40 72 53 58 35 53 88 27 66 46 50 63 47 23 90 28 49 51 98 29 "
@@ -41,8 +48,8 @@ void BM_trim(benchmark::State& s) {
 BENCHMARK(BM_trim);
 
 void BM_count_matches_typical(benchmark::State& s) {
-    const std::string_view line = tally::trim(typical_line);
-    for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
+    const std::string line{tally::trim(typical_line)};
+    for (auto _ : s) benchmark::DoNotOptimize(count_matches(line));
 }
 BENCHMARK(BM_count_matches_typical);
 
@@ -67,7 +74,7 @@ void BM_count_matches_varied(benchmark::State& s) {
     const std::vector<std::string> lines = varied_lines(4096);
     std::size_t next = 0;
     for (auto _ : s) {
-        benchmark::DoNotOptimize(tally::count_matches(lines[next]));
+        benchmark::DoNotOptimize(count_matches(lines[next]));
         next = (next + 1) % lines.size();
     }
 }
@@ -90,7 +97,7 @@ std::string wide_line(std::size_t count, std::uint64_t low, std::uint64_t range)
 void BM_count_matches_large_numbers(benchmark::State& s) {
     const auto count = static_cast<std::size_t>(s.range(0));
     const std::string line = wide_line(count, 1000, 9000);
-    for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
+    for (auto _ : s) benchmark::DoNotOptimize(count_matches(line));
     s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * 2 * count));
 }
 BENCHMARK(BM_count_matches_large_numbers)->DenseRange(8, 64, 8)->Arg(128)->Arg(2000)->Arg(20000)->Arg(200000)->Arg(2000000);
@@ -102,7 +109,7 @@ void BM_count_matches_all_match(benchmark::State& s) {
     const auto count = static_cast<std::size_t>(s.range(0));
     const std::string winning = random_part(count, 256, std::uint64_t{1} << 60);
     const std::string line = "W:" + winning + " |" + winning;
-    for (auto _ : s) benchmark::DoNotOptimize(tally::count_matches(line));
+    for (auto _ : s) benchmark::DoNotOptimize(count_matches(line));
     s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * 2 * count));
 }
 BENCHMARK(BM_count_matches_all_match)->Arg(2000)->Arg(20000)->Arg(200000)->Arg(2000000);

@@ -28,7 +28,9 @@
 #include "streams.hpp"
 #include "support/model.hpp"
 #include "text.hpp"
-#include "vector_reading.hpp"
+#include "digits.hpp"
+#include "reading.hpp"
+#include "support/readings.hpp"
 
 namespace {
 
@@ -55,15 +57,21 @@ void check_line_reader(std::string_view deck, const std::vector<std::string_view
             if (tally::write_fully(fd, deck) != 0) std::abort();
             ::close(fd);
         });
-        tally::LineReader reader = tally::open_line_reader(pipe_ends[0], 64 + deck.size() % 61);
+        tally::LineReader reader{pipe_ends[0], 64 + deck.size() % 61};
         for (const std::string_view expected : lines) {
-            const std::string_view line = tally::read_line(reader);
-            if (line != expected) disagree("the reader's lines", std::string(expected));
-            const bool ascii = std::all_of(line.begin(), line.end(),
+            const tally::InputLine line = reader.read_line();
+            if (line.bytes() != expected) disagree("the reader's lines", std::string(expected));
+            const bool ascii = std::all_of(line.bytes().begin(), line.bytes().end(),
                                            [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-            if (reader.line_is_ascii && !ascii) disagree("the reader's ASCII", std::string(line));
+            if (line.known_ascii() && !ascii) disagree("the reader's ASCII", std::string(line.bytes()));
+            // The trimmed text is what the reading takes: the byte after it
+            // must not be a digit.
+            const tally::LineText trimmed = line.trimmed();
+            if (tally::digit_value(trimmed.view().data()[trimmed.view().size()]) <= 9) {
+                disagree("the byte after a line", std::string(line.bytes()));
+            }
         }
-        if (!tally::read_line(reader).empty()) disagree("the reader's end", std::string(deck));
+        if (!reader.read_line().empty()) disagree("the reader's end", std::string(deck));
         writer.join();
         ::close(pipe_ends[0]);
     }
@@ -94,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint64_t match_count = 0;
         for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
             if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
-            const auto failure = failure_of([&] { match_count = tally::count_matches(trimmed, reading); });
+            const auto failure = failure_of([&] { match_count = tally::testing::match_count(trimmed, reading); });
             if (expected.match_count) {
                 if (failure) disagree("a good line", trimmed + " -> " + *failure);
                 if (match_count != *expected.match_count) disagree("the match count", trimmed);

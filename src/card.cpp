@@ -1,6 +1,5 @@
 #include "card.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "checked.hpp"
@@ -15,27 +14,6 @@ namespace {
 
 enum class NumberList { winning, own };
 
-// Where the part of a list starts in the text after the ':'.
-std::size_t part_start(std::string_view text, NumberList list) {
-    return list == NumberList::winning ? 0 : text.find('|') + 1;
-}
-
-// The place in its part of the piece at `start`: one more than the pieces
-// before it, each a run of bytes other than white space.
-std::uint64_t piece_position(std::string_view text, NumberList list, std::size_t start) {
-    std::uint64_t position = 1;
-    std::size_t pos = part_start(text, list);
-    while (pos < start) {
-        if (const std::size_t space = whitespace_length_at(text, pos)) {
-            pos += space;
-            continue;
-        }
-        ++position;
-        while (pos < start && whitespace_length_at(text, pos) == 0) ++pos;
-    }
-    return position;
-}
-
 // Where a part of a card line ends: the winning part at the first '|', the
 // own part at the end of the line only.
 enum class PartEnd { at_bar, at_end_of_line };
@@ -46,65 +24,12 @@ struct CardData {
     std::string_view text;
 };
 
-// Whether a piece of the part ends at `pos`: at white space, at the end of
-// the line, or at the '|' that ends the winning part.
-template <PartEnd part_end>
-bool ends_piece(std::string_view text, std::size_t pos) {
-    return pos == text.size() || (part_end == PartEnd::at_bar && text[pos] == '|') ||
-           whitespace_length_at(text, pos) != 0;
-}
+[[noreturn, gnu::cold]] void fail_without_bar(const CardData& card);
 
-[[noreturn]] void fail_without_bar(const CardData& card) {
-    fail("no '|' after the ':' in card line " + quote(card.line));
-}
-
-// Ends the run for the piece from `start` to `end` of the text after the
-// ':'. A bad winning piece is only reported if the line has a '|' after it
-// at all: a line without one is reported as that.
-[[noreturn]] void fail_on_piece(const CardData& card, NumberList list, std::size_t start, std::size_t end,
-                                std::string_view problem) {
-    if (list == NumberList::winning && card.text.find('|', end) == std::string_view::npos) fail_without_bar(card);
-    std::string message = list == NumberList::winning ? "winning number " : "own number ";
-    message += std::to_string(piece_position(card.text, list, start));
-    message += ' ';
-    message += quote(card.text.substr(start, end - start));
-    message += ' ';
-    message += problem;
-    fail(message);
-}
-
-// Ends the run for the piece at `start`, which the common path of read_part
-// did not take: every number it could be was taken there, so it is not one.
-template <PartEnd part_end>
-[[noreturn]] __attribute__((noinline)) void fail_bad_piece(const CardData& card, std::size_t start, NumberList list) {
-    // Continuation bytes never start a space, so stepping bytewise finds the
-    // end of the piece.
-    std::size_t end = start;
-    while (!ends_piece<part_end>(card.text, end)) ++end;
-    fail_on_piece(card, list, start, end, "is not a number (an optional '+' and the digits 0-9 only)");
-}
-
-// Where the number whose first digit is at `first_digit` starts: there, or
-// at the '+' before it.
-std::size_t number_start_at(std::string_view text, std::size_t first_digit) {
-    return first_digit > 0 && text[first_digit - 1] == '+' ? first_digit - 1 : first_digit;
-}
-
-// Where the number whose digits end at `end` starts. Found only when a
-// diagnostic needs it, so that the common path keeps no start for every
-// number.
-std::size_t number_start(std::string_view text, std::size_t end) {
-    std::size_t first_digit = end;
-    while (first_digit > 0 && digit_value(text[first_digit - 1]) <= 9) --first_digit;
-    return number_start_at(text, first_digit);
-}
-
-// Ends the run for the piece of the number whose digits end at `end`, which
-// goes on with bytes that are not white space.
-template <PartEnd part_end>
-[[noreturn]] __attribute__((noinline)) void fail_bad_number(const CardData& card, std::size_t end, NumberList list) {
-    fail_bad_piece<part_end>(card, number_start(card.text, end), list);
-}
+// Ends the run for the piece of `list` that holds the byte at `at` of the
+// text after the ':', which is not a number: it finds the piece again, and
+// says whether it is out of range or no number at all.
+[[noreturn, gnu::cold]] void fail_on_piece(const CardData& card, NumberList list, std::size_t at);
 
 // Whether the `count` digits at `digits`, more than nineteen, make a number
 // that fits in 64 bits; `value` is what they give wrapped around at 2^64.
@@ -123,36 +48,13 @@ bool long_number_fits(const char* digits, std::size_t count, std::uint64_t value
     return high == 0 || value >= ten_to_19;
 }
 
-// Ends the run for the piece at `start`, whose digits up to `end` do not fit
-// in 64 bits: a piece that goes on past them is not a number at all. It does
-// not return, but is not declared so, so that a call to it can be the
-// caller's last jump.
-template <PartEnd part_end>
-__attribute__((noinline)) void fail_long_number(const CardData& card, std::size_t start, std::size_t end,
-                                                NumberList list) {
-    if (!ends_piece<part_end>(card.text, end)) fail_bad_piece<part_end>(card, start, list);
-    fail_on_piece(card, list, start, end, "is out of range (the largest number is 18446744073709551615)");
-}
-
-// Ends the run unless the number whose digits, more than nineteen, run from
-// `first_digit` to `end` and give `value` wrapped around is a number that
-// fits.
-template <PartEnd part_end>
-__attribute__((noinline)) void check_long_number(const CardData& card, std::size_t first_digit, std::size_t end,
-                                                 std::uint64_t value, NumberList list) {
-    if (!long_number_fits(card.text.data() + first_digit, end - first_digit, value)) {
-        fail_long_number<part_end>(card, number_start_at(card.text, first_digit), end, list);
-    }
-}
-
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
 // the value of every piece, left to right, to `take`. Gives the position of
 // the '|' that ends the winning part, or the end of the line.
 //
 // One pass: a number (digits, a '+' before them or not) followed by white
 // space, the part's end or the line's end is taken where it is found, and the
-// white space after it with it; a number of more than nineteen digits, which
-// may not fit, is checked out of line. Any other piece is not a number.
+// white space after it with it. Any other piece ends the run.
 template <PartEnd part_end, typename Take>
 std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Take take) {
     const char* const data = card.text.data();
@@ -174,14 +76,13 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                 pos += space;
                 continue;
             } else {
-                fail_bad_piece<part_end>(card, pos, list);
+                fail_on_piece(card, list, pos);
             }
         }
         // Up to four digits, the most a card usually has, are taken one at a
         // time; past them, eight a step while eight bytes are left, then one
-        // at a time again. The byte after the text is not a digit, so a run
-        // of digits ends without a check of the text's end. When it ends,
-        // `digit` holds what digit_value gives for the byte after it.
+        // at a time again. When the run ends, `digit` holds what digit_value
+        // gives for the byte after it, which the separator check reads.
         std::uint64_t value = digit;
         const auto take_digit = [&] {
             if ((digit = digit_value(data[++pos])) <= 9) {
@@ -205,8 +106,6 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                     pos += 8;
                     continue;
                 }
-                // The digits before the first byte that is not one, and
-                // past them that byte.
                 if (const unsigned count = leading_digits(marks)) {
                     value = value * powers_of_ten[count] + digits_value(values, count);
                     pos += count;
@@ -214,21 +113,15 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                 digit = digit_value(data[++pos]);
                 break;
             }
-            // Nineteen digits never overflow; a longer number has wrapped
-            // around if it does not fit.
-            if (pos - first_digit > 19) [[unlikely]] {
-                check_long_number<part_end>(card, first_digit, pos, value, list);
+            if (pos - first_digit > 19 && !long_number_fits(data + first_digit, pos - first_digit, value)) [[unlikely]] {
+                fail_on_piece(card, list, first_digit);
             }
         }
-        // The number ends at white space, which goes with it, or at the end of
-        // its part or of the line. A space, the common case, is told apart
-        // first, by the value the byte gave; one after the end of the text
-        // takes the position past it, which ends the loop all the same.
         if (digit == static_cast<unsigned>(' ' - '0')) {
             ++pos;
         } else if (pos < size && (part_end == PartEnd::at_end_of_line || data[pos] != '|')) {
             const std::size_t space = whitespace_length_at(card.text, pos);
-            if (space == 0) fail_bad_number<part_end>(card, pos, list);
+            if (space == 0) fail_on_piece(card, list, pos);
             pos += space;
         }
         take(value);
@@ -238,11 +131,8 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
 
 }  // namespace
 
-std::uint64_t count_matches_plain(std::string_view line) {
-    // The reading takes the byte after the line as the end of its last
-    // number. A line cut out of longer text, with a digit after it, is read
-    // from a copy, which has a 0 there.
-    if (digit_value(line.data()[line.size()]) <= 9) [[unlikely]] return count_matches_plain(std::string(line));
+std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_numbers) {
+    const std::string_view line = line_text.view();
     // The label, up to the first ':', is not looked at: cards are known by
     // their position in the deck.
     const std::size_t colon = line.find(':');
@@ -252,18 +142,15 @@ std::uint64_t count_matches_plain(std::string_view line) {
     // The winning part runs to the first '|' and is read whole before the
     // own part is looked at, so a bad winning number is the one reported
     // when both parts hold one.
-    WinningNumbers winning_numbers;
-    winning_numbers.part_length = card.text.size();
-    const std::size_t bar = read_part<PartEnd::at_bar>(
-        card, 0, NumberList::winning, [&](std::uint64_t number) { add_winning_number(winning_numbers, number); });
+    WinningNumbers winning_numbers{small_numbers};
+    const std::size_t bar = read_part<PartEnd::at_bar>(card, 0, NumberList::winning,
+                                                       [&](std::uint64_t number) { winning_numbers.add(number); });
     if (bar == card.text.size()) fail_without_bar(card);
-    finish_winning_numbers(winning_numbers);
     // An own number is counted every time it occurs, a winning number once.
     std::uint64_t match_count = 0;
-    read_part<PartEnd::at_end_of_line>(card, bar + 1, NumberList::own, [&](std::uint64_t number) {
-        match_count += count_own_number(winning_numbers, number);
-    });
-    return match_count + count_kept_own_numbers(winning_numbers);
+    read_part<PartEnd::at_end_of_line>(card, bar + 1, NumberList::own,
+                                       [&](std::uint64_t number) { match_count += winning_numbers.count(number); });
+    return match_count + winning_numbers.count_kept();
 }
 
 void grow_card_table(CardTable& table) {
@@ -273,5 +160,69 @@ void grow_card_table(CardTable& table) {
     table.cards.reset(resized(table.cards.release(), capacity * sizeof(Card)));
     table.capacity = capacity;
 }
+
+// The diagnostics of a card line. They are cold: each ends the run.
+namespace {
+
+void fail_without_bar(const CardData& card) { fail("no '|' after the ':' in card line " + quote(card.line)); }
+
+// Whether `piece` has the form of a number: an optional '+', then one or more
+// of the digits 0-9 and nothing else.
+bool is_number_form(std::string_view piece) {
+    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+    if (piece.empty()) return false;
+    for (const char byte : piece) {
+        if (digit_value(byte) > 9) return false;
+    }
+    return true;
+}
+
+// A piece of a part, and its place there, counting from 1.
+struct Piece {
+    std::uint64_t place = 0;
+    std::string_view text;
+};
+
+// The piece of `list` that holds the byte at `at`, which is not white space.
+// Pieces are the runs of bytes other than white space; in the winning part a
+// '|' ends them too. Continuation bytes never start a space, so stepping
+// bytewise finds a piece's end.
+Piece piece_at(const CardData& card, NumberList list, std::size_t at) {
+    const std::string_view text = card.text;
+    const auto ends_piece = [&](std::size_t pos) {
+        return pos == text.size() || (list == NumberList::winning && text[pos] == '|') ||
+               whitespace_length_at(text, pos) != 0;
+    };
+    Piece piece;
+    std::size_t pos = list == NumberList::winning ? 0 : text.find('|') + 1;
+    while (pos < text.size() && !(list == NumberList::winning && text[pos] == '|')) {
+        if (const std::size_t space = whitespace_length_at(text, pos)) {
+            pos += space;
+            continue;
+        }
+        const std::size_t start = pos;
+        while (!ends_piece(pos)) ++pos;
+        ++piece.place;
+        piece.text = text.substr(start, pos - start);
+        if (pos > at) break;
+    }
+    return piece;
+}
+
+void fail_on_piece(const CardData& card, NumberList list, std::size_t at) {
+    // A line without a '|' after the ':' is reported as that, whatever its
+    // winning part holds.
+    if (list == NumberList::winning && card.text.find('|', at) == std::string_view::npos) fail_without_bar(card);
+    const Piece piece = piece_at(card, list, at);
+    std::string message = list == NumberList::winning ? "winning number " : "own number ";
+    message += std::to_string(piece.place);
+    message += ' ';
+    message += quote(piece.text);
+    message += is_number_form(piece.text) ? " is out of range (the largest number is 18446744073709551615)"
+                                          : " is not a number (an optional '+' and the digits 0-9 only)";
+    fail(message);
+}
+
+}  // namespace
 
 }  // namespace tally

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "checked.hpp"
 #include "memory.hpp"
-#include "vector_reading.hpp"
+#include "line_text.hpp"
+#include "winning_numbers.hpp"
 
 namespace tally {
 
@@ -40,24 +40,11 @@ inline void append_card(CardTable& table, std::uint64_t match_count) {
 }
 
 // The match count of one trimmed card line "label: winning numbers | own
-// numbers": how many own numbers occur among the winning numbers. A line that
-// is not a card, or holds a piece that is not a number, ends the run.
-// It reads with `reading`, or with the active reading: the two give the same
-// results and end the run alike. count_matches_plain is the plain reading,
-// which also takes every line the vector code gives up. The byte after
-// `line` is read too, so it must be there: white space, a line feed, the 0 at
-// the end of a std::string or the 0 the line reader puts after its input
-// make the reading fastest; a line followed by a digit is read from a copy.
-std::uint64_t count_matches_plain(std::string_view line);
-inline std::uint64_t count_matches(std::string_view line, Reading reading) {
-    if (reading == Reading::vector) {
-        if (const std::uint64_t match_count = count_matches_vector(line); match_count != left_to_plain_reading) {
-            return match_count;
-        }
-    }
-    return count_matches_plain(line);
-}
-inline std::uint64_t count_matches(std::string_view line) { return count_matches(line, active_reading); }
+// numbers": how many own numbers occur among the winning numbers, read with
+// the plain code. A line that is not a card, or holds a piece that is not a
+// number, ends the run. The small winning numbers are looked up in
+// `small_numbers`, which the run keeps from line to line.
+std::uint64_t count_matches_plain(LineText line, SmallNumberTable& small_numbers);
 
 // The points of a card: 0 for no match, else 2 to the power match_count - 1.
 // 65 or more matches overflow and end the run.

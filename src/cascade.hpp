@@ -23,7 +23,7 @@ namespace tally {
 // next 64 cards are pending at any time: they are kept in a ring, not in the
 // table.
 template <typename Take>
-__attribute__((always_inline)) inline void distribute_copies(const CardTable& cards, Take take) {
+inline void distribute_copies(const CardTable& cards, Take take) {
     constexpr std::size_t ring_size = most_matches;
     std::array<std::uint64_t, ring_size> pending;
     pending.fill(1);

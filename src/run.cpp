@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
-#include "card.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
 #include "failure.hpp"
+#include "reading.hpp"
 #include "report.hpp"
 #include "streams.hpp"
 #include "text.hpp"
@@ -37,30 +37,30 @@ int run_tally(std::string_view program_name) {
     std::int32_t lines_processed = 0;
     CardTable cards;
     std::uint64_t total_points = 0;
-    LineReader input = open_line_reader(STDIN_FILENO);
-    LineWriter output = open_line_writer(STDOUT_FILENO, "stdout");
+    LineReader input{STDIN_FILENO};
+    LineWriter output{STDOUT_FILENO, "stdout"};
+    SmallNumberTable small_numbers;
+    const Reading reading = active_reading;
 
     while (true) {
         set_failure_line(static_cast<std::uint64_t>(lines_processed) + 1);
-        const std::string_view line = read_line(input);
+        const InputLine line = input.read_line();
         if (line.empty()) break;
-        if (!input.line_is_ascii) require_utf8(line);
-        const std::string_view trimmed = trim(line);
+        if (!line.known_ascii()) require_utf8(line.bytes());
+        const LineText trimmed = line.trimmed();
         // The echo goes out before the line is evaluated, so a bad line is
         // always visible above its diagnostic.
-        write_echo(output, input, line, trimmed);
-        // The trimmed text is followed by white space of its line or by the
-        // reader's 0 after its input, not by a digit.
-        const std::uint64_t match_count = count_matches(trimmed);
+        output.write_echo(trimmed.view());
+        const std::uint64_t match_count = count_matches(trimmed, small_numbers, reading);
         total_points = checked_add(total_points, get_points(match_count));
         append_card(cards, match_count);
         lines_processed = checked_add(lines_processed, std::int32_t{1});
     }
     set_failure_line(0);
-    write_pieces(output, {ingest_banner(lines_processed)});
+    output.write_text(ingest_banner(lines_processed));
 
     const std::uint64_t total = total_card_copies(cards);
-    write_pieces(output, {final_report(cards.size, total_points, total)});
+    output.write_text(final_report(cards.size, total_points, total));
     return 0;
 }
 

@@ -56,44 +56,22 @@ bool all_ascii(const unsigned char* bytes, std::size_t words) {
     return (any_high & high_bits) == 0;
 }
 
-// How many of the `size` bytes at `bytes`, from the first, are known to be
-// ASCII: all of them if they all are, else those before the first block of
-// 32 (or 16, or 8) that holds a byte of 0x80 or more. The last eight are
-// read so that they end with the text, over bytes already seen.
-std::size_t ascii_prefix_length(const unsigned char* bytes, std::size_t size) {
-    if (size < 8) {
-        unsigned any = 0;
-        for (std::size_t i = 0; i < size; ++i) any |= bytes[i];
-        return any < 0x80 ? size : 0;
-    }
-    std::size_t pos = 0;
-    for (; pos + 32 <= size; pos += 32) {
-        if (!all_ascii(bytes + pos, 4)) return pos;
-    }
-    if (pos + 16 <= size) {
-        if (!all_ascii(bytes + pos, 2)) return pos;
-        pos += 16;
-    }
-    if (pos + 8 <= size) {
-        if ((word_at(bytes + pos) & high_bits) != 0) return pos;
-        pos += 8;
-    }
-    return (word_at(bytes + size - 8) & high_bits) == 0 ? size : pos;
-}
-
 }  // namespace
 
 Utf8Error find_utf8_error(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    // Card lines are nearly all ASCII, and ASCII is valid UTF-8: the check
-    // starts where the first byte that is not may be.
-    std::size_t pos = ascii_prefix_length(bytes, size);
+    std::size_t pos = 0;
     while (pos < size) {
-        // Card lines are nearly all ASCII: skip it 32 bytes at a time.
-        if (size - pos >= 32 && all_ascii(bytes + pos, 4)) {
-            pos += 32;
-            continue;
+        // Card lines are nearly all ASCII: skip it 32 bytes at a time, and
+        // the last 32 bytes of a longer text at once, over bytes seen already.
+        if (size - pos >= 32) {
+            if (all_ascii(bytes + pos, 4)) {
+                pos += 32;
+                continue;
+            }
+        } else if (size >= 32 && all_ascii(bytes + size - 32, 4)) {
+            return {};
         }
         // Else go through the next 32 bytes eight at a time while they are
         // ASCII, then character by character.

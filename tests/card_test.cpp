@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "card.hpp"
@@ -13,7 +15,7 @@
 #include "support/decks.hpp"
 #include "support/model.hpp"
 #include "support/readings.hpp"
-#include "vector_reading.hpp"
+#include "vector_numbers.hpp"
 #include "winning_numbers.hpp"
 
 namespace tally {
@@ -25,18 +27,18 @@ const char* name_of(Reading reading) { return reading == Reading::plain ? "plain
 
 // The match count of `line`, which every reading must give alike.
 std::uint64_t matches(const std::string& line) {
-    const std::uint64_t plain = count_matches(line, Reading::plain);
+    const std::uint64_t plain = testing::match_count(line, Reading::plain);
     for (const Reading reading : testing::available_readings()) {
-        EXPECT_EQ(count_matches(line, reading), plain) << name_of(reading) << " reading of " << line;
+        EXPECT_EQ(testing::match_count(line, reading), plain) << name_of(reading) << " reading of " << line;
     }
     return plain;
 }
 
 // The diagnostic that `line` ends the run with, which every reading must give alike.
 std::optional<std::string> failure_of_line(const std::string& line) {
-    const auto plain = failure_of([&] { count_matches(line, Reading::plain); });
+    const auto plain = failure_of([&] { testing::match_count(line, Reading::plain); });
     for (const Reading reading : testing::available_readings()) {
-        EXPECT_EQ(failure_of([&] { count_matches(line, reading); }), plain)
+        EXPECT_EQ(failure_of([&] { testing::match_count(line, reading); }), plain)
             << name_of(reading) << " reading of " << line;
     }
     return plain;
@@ -185,24 +187,14 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     }
 }
 
-// A line cut out of longer text, with a digit right after it: the digits
-// after the cut are not the line's, in either part, however long the number
-// they seem to go on.
-TEST(CountMatches, ReadsALineCutOutOfLongerTextAsItIs) {
-    const std::string text = "Card 1: 5 17 123456789012 | 5 17 123456789012 4";
-    const auto cut_before = [&](std::string_view rest) {
-        return std::string_view(text).substr(0, text.rfind(rest));
-    };
-    for (const Reading reading : testing::available_readings()) {
-        SCOPED_TRACE(name_of(reading));
-        EXPECT_EQ(count_matches(cut_before("12 4"), reading), 2U);     // own 5, 17, 1234567890
-        EXPECT_EQ(count_matches(cut_before("7 12345"), reading), 1U);  // own 5, 1
-        const std::string_view winning_only = cut_before("7 123456789012 |");
-        const auto failure = failure_of([&] { count_matches(winning_only, reading); });
-        EXPECT_EQ(failure, failure_of([&] { count_matches(std::string(winning_only), reading); }));
-        EXPECT_NE(failure.value_or("").find("no '|'"), std::string::npos);
-    }
-}
+// The reading reads the byte after a line's text as the end of its last
+// number, so it takes only text that has such a byte: the reader's lines and
+// strings, not a view of text that may go on with a digit, nor a temporary
+// string that is gone when the reading looks.
+static_assert(!std::is_constructible_v<LineText, std::string_view>);
+static_assert(!std::is_constructible_v<LineText, const char*>);
+static_assert(!std::is_constructible_v<LineText, std::string&&>);
+static_assert(std::is_constructible_v<LineText, const std::string&>);
 
 // The lines the vector reading is meant for, short and long, must not be
 // left to the plain reading: a reading that gave them all up would give the
@@ -224,7 +216,7 @@ TEST(CountMatches, TheVectorReadingTakesTheLinesItIsMeantFor) {
     };
     for (const std::string& line : lines) {
         EXPECT_NE(count_matches_vector(line), left_to_plain_reading) << line;
-        EXPECT_EQ(count_matches_vector(line), count_matches(line, Reading::plain)) << line;
+        EXPECT_EQ(count_matches_vector(line), testing::match_count(line, Reading::plain)) << line;
     }
 }
 
@@ -248,11 +240,11 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
     return line;
 }
 
-// Around the number of larger winning numbers where the lookup changes from
-// a scan to groups, and well past it, the count must not change: duplicates
-// on both sides, small and large numbers mixed, own numbers next to the
-// lowest and highest winning numbers, and with 0 and the largest number among
-// them, which put all the others in one group, or without.
+// Around the number of large winning numbers where the lookup changes from
+// a scan to sorting and merging, and well past it, the count must not change:
+// duplicates on both sides, small and large numbers mixed, own numbers next
+// to the lowest and highest winning numbers, and with 0 and the largest
+// number among them, which make the sort look at every bit, or without.
 TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
     testing::RandomNumbers next{12345};
     for (const std::size_t winning_size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 200, 5000}) {
@@ -281,11 +273,11 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
     }
 }
 
-// Clusters of 1 to 12 numbers, far apart and each in descending order, put
-// as many numbers in a group: groups that are scanned as they came and groups
-// that are sorted, on both sides of the size where one turns into the other.
-// Every number and its neighbours are looked up.
-TEST(CountMatches, FindsNumbersInGroupsOfEverySize) {
+// Clusters of 1 to 12 numbers, far apart and each in descending order: the
+// sort puts each cluster in one group of its first digit, which it must sort
+// further, by radix or by comparison. Every number and its neighbours are
+// looked up.
+TEST(CountMatches, FindsNumbersInClustersOfEverySize) {
     std::vector<std::uint64_t> winning;
     std::vector<std::uint64_t> own;
     for (std::uint64_t cluster = 0; cluster < 96; ++cluster) {
@@ -299,13 +291,14 @@ TEST(CountMatches, FindsNumbersInGroupsOfEverySize) {
     EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own));
 }
 
-// So many large winning numbers that the own numbers are kept and looked up
-// once the line is read: every match counted, repeated own numbers each time,
-// below, between and above the winning numbers, small numbers among them.
-TEST(CountMatches, CountsEveryMatchOnALineTooWideToLookUpAsItGoes) {
+// So many large winning numbers that the sort distributes them twice over:
+// every match counted, repeated own numbers each time, below, between and
+// above the winning numbers, small numbers among them.
+TEST(CountMatches, CountsEveryMatchOnAVeryWideLine) {
+    constexpr std::uint64_t large_count = (std::uint64_t{1} << 17) + 1000;
     testing::RandomNumbers next{2024};
     std::vector<std::uint64_t> winning;
-    for (std::uint64_t i = 0; i < in_order_lookup_minimum + 1000; ++i) winning.push_back(5000 + 7 * i);
+    for (std::uint64_t i = 0; i < large_count; ++i) winning.push_back(5000 + 7 * i);
     for (std::size_t i = winning.size() - 1; i > 0; --i) std::swap(winning[i], winning[next() % (i + 1)]);
     for (std::uint64_t i = 0; i < 300; ++i) winning.push_back(i * 3);
     std::vector<std::uint64_t> own;
@@ -315,7 +308,7 @@ TEST(CountMatches, CountsEveryMatchOnALineTooWideToLookUpAsItGoes) {
         own.push_back(pick + 1);
         if (i % 5 == 0) own.push_back(pick);
     }
-    own.insert(own.end(), {4999, 5000, 5000 + 7 * (in_order_lookup_minimum + 999), UINT64_MAX, 2, 3});
+    own.insert(own.end(), {4999, 5000, 5000 + 7 * (large_count - 1), UINT64_MAX, 2, 3});
     const std::set<std::uint64_t> winning_set(winning.begin(), winning.end());
     const auto expected = static_cast<std::uint64_t>(
         std::count_if(own.begin(), own.end(), [&](std::uint64_t number) { return winning_set.contains(number); }));
@@ -325,21 +318,25 @@ TEST(CountMatches, CountsEveryMatchOnALineTooWideToLookUpAsItGoes) {
 
 // Distinct winning numbers, each looked up once as an own number: every one
 // must be found, wherever it stands when the lookup changes from scanning to
-// sorting (the first, the last scanned, the first sorted). Small numbers
-// among them must not shift the large ones either.
+// sorting (the first, the last scanned, the first sorted), whether they come
+// in ascending or in descending order, so that neither list is sorted as it
+// came. Small numbers among them must not shift the large ones either.
 TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
-    for (const std::size_t large_count : {31, 32, 33, 34, 64, 300}) {
+    for (const std::size_t large_count : {31, 32, 33, 34, 64, 255, 256, 300, 5000}) {
         for (const bool with_small : {false, true}) {
+            for (const bool descending : {false, true}) {
             std::vector<std::uint64_t> winning;
             for (std::size_t i = 0; i < large_count; ++i) {
-                winning.push_back(1000 + 7 * i);
+                winning.push_back(1000 + 7 * (descending ? large_count - i : i));
                 if (with_small) winning.push_back(i % 200);
             }
-            EXPECT_EQ(matches(card_line(winning, winning)), winning.size()) << large_count << " large numbers";
+            SCOPED_TRACE(std::to_string(large_count) + " large numbers" + (descending ? ", descending" : ""));
+            EXPECT_EQ(matches(card_line(winning, winning)), winning.size());
             // Each own number once, in reverse, so that the order of the own
             // numbers plays no part.
             const std::vector<std::uint64_t> reversed(winning.rbegin(), winning.rend());
-            EXPECT_EQ(matches(card_line(winning, reversed)), winning.size()) << large_count << " large numbers";
+            EXPECT_EQ(matches(card_line(winning, reversed)), winning.size());
+            }
         }
     }
 }

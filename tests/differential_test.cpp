@@ -19,7 +19,7 @@
 #include "support/run_program.hpp"
 #include "support/readings.hpp"
 #include "text.hpp"
-#include "vector_reading.hpp"
+#include "reading.hpp"
 
 namespace tally {
 namespace {
@@ -34,7 +34,7 @@ void expect_line_agrees(const std::string& line) {
     const model::LineResult expected = model::evaluate_line(trimmed);
     for (const Reading reading : testing::available_readings()) {
         std::uint64_t match_count = 0;
-        const auto failure = failure_of([&] { match_count = count_matches(trimmed, reading); });
+        const auto failure = failure_of([&] { match_count = testing::match_count(trimmed, reading); });
         const char* name = reading == Reading::plain ? "plain" : "vector";
         if (expected.match_count) {
             EXPECT_EQ(failure, std::nullopt) << name << " reading of " << ::testing::PrintToString(trimmed);

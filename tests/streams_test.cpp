@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "card.hpp"
+#include "reading.hpp"
 #include "streams.hpp"
 #include "text.hpp"
 #include "support/readings.hpp"
-#include "vector_reading.hpp"
 
 namespace tally {
 namespace {
@@ -68,18 +67,18 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
             // A small buffer, so that it moves its lines to the front and grows.
             for (const std::size_t capacity : {std::size_t{64}, std::size_t{1} << 20}) {
                 const int fd = file_with(content);
-                LineReader reader = open_line_reader(fd, capacity);
+                LineReader reader{fd, capacity};
                 for (const std::string& expected : *lines) {
-                    const std::string_view line = read_line(reader);
-                    ASSERT_EQ(line, expected) << capacity;
+                    const InputLine line = reader.read_line();
+                    ASSERT_EQ(line.bytes(), expected) << capacity;
                     if (!all_ascii(expected)) {
-                        EXPECT_FALSE(reader.line_is_ascii) << ::testing::PrintToString(expected);
+                        EXPECT_FALSE(line.known_ascii()) << ::testing::PrintToString(expected);
                     }
                     if (lines == &ascii && reading == Reading::vector) {
-                        EXPECT_TRUE(reader.line_is_ascii) << ::testing::PrintToString(expected);
+                        EXPECT_TRUE(line.known_ascii()) << ::testing::PrintToString(expected);
                     }
                 }
-                EXPECT_EQ(read_line(reader), "");
+                EXPECT_TRUE(reader.read_line().empty());
                 ::close(fd);
             }
         }
@@ -87,23 +86,22 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
     choose_reading(Reading::vector);
 }
 
-// A card line is read up to the byte after it, which is best not a digit. A
+// A card line is read up to the byte after it, which must not be a digit. A
 // last line without a line feed is moved to the front of the buffer when the
 // reader looks for more, and behind it lie the digits of the line before; the
-// reader's 0 after its input must hide them (the reading would only take a
-// copy of the line otherwise), and "5" must not be read as "57".
+// reader's 0 after its input must hide them, and "5" must not be read as "57".
 TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
     const std::string last = "B: 5 | 5";
     const std::string first = "A: 1 |" + std::string(40, '7') + "\n";
     for (const Reading reading : testing::available_readings()) {
         choose_reading(reading);
         const int fd = file_with(first + last);
-        LineReader reader = open_line_reader(fd, 1024);
-        ASSERT_EQ(read_line(reader), first);
-        const std::string_view line = read_line(reader);
-        ASSERT_EQ(line, last);
-        EXPECT_EQ(line.data()[line.size()], '\0');
-        EXPECT_EQ(count_matches(trim(line)), 1U);
+        LineReader reader{fd, 1024};
+        ASSERT_EQ(reader.read_line().bytes(), first);
+        const InputLine line = reader.read_line();
+        ASSERT_EQ(line.bytes(), last);
+        EXPECT_EQ(line.bytes().data()[line.bytes().size()], '\0');
+        EXPECT_EQ(testing::match_count(line.trimmed(), reading), 1U);
         ::close(fd);
     }
     choose_reading(Reading::vector);
@@ -137,7 +135,7 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
              {std::size_t{1}, std::size_t{5}, std::size_t{63}, std::size_t{65}, std::size_t{100}}) {
             int pipe_ends[2];
             ASSERT_EQ(::pipe(pipe_ends), 0);
-            LineReader reader = open_line_reader(pipe_ends[0], 256);
+            LineReader reader{pipe_ends[0], 256};
             std::size_t written = 0;
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 // The whole line must be there, and after the last one the end of the input.
@@ -147,13 +145,13 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
                     written += size;
                 }
                 if (index + 1 == lines.size()) ::close(pipe_ends[1]);
-                const std::string_view line = read_line(reader);
-                ASSERT_EQ(line, lines[index]) << "pieces of " << piece;
+                const InputLine line = reader.read_line();
+                ASSERT_EQ(line.bytes(), lines[index]) << "pieces of " << piece;
                 if (!all_ascii(lines[index])) {
-                    EXPECT_FALSE(reader.line_is_ascii) << ::testing::PrintToString(lines[index]);
+                    EXPECT_FALSE(line.known_ascii()) << ::testing::PrintToString(lines[index]);
                 }
             }
-            EXPECT_EQ(read_line(reader), "");
+            EXPECT_TRUE(reader.read_line().empty());
             ::close(pipe_ends[0]);
         }
     }

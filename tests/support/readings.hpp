@@ -1,9 +1,12 @@
 // The readings a test can hold to the same results.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "vector_reading.hpp"
+#include "line_text.hpp"
+#include "reading.hpp"
+#include "winning_numbers.hpp"
 
 namespace tally::testing {
 
@@ -12,6 +15,14 @@ namespace tally::testing {
 inline std::vector<Reading> available_readings() {
     if (vector_reading_available()) return {Reading::plain, Reading::vector};
     return {Reading::plain};
+}
+
+// The match count of `line` read with `reading`. The table of small numbers
+// lives as long as the test program, as the run's lives as long as the run,
+// so every line is read after others, as in a deck.
+inline std::uint64_t match_count(LineText line, Reading reading) {
+    static SmallNumberTable small_numbers;
+    return count_matches(line, small_numbers, reading);
 }
 
 }  // namespace tally::testing

@@ -1,13 +1,4 @@
-// How the vector reading works.
-//
-// Lines. Once a read has brought data in, the reader describes it 64 bytes
-// at a time: two comparisons give the line feeds of a block as a bit mask,
-// and the bytes' top bits say whether the block is all ASCII. The lines are
-// then found in those masks, a word at a time, without looking at their
-// bytes again. A line whose blocks are all ASCII is valid UTF-8 without a
-// further check; any other line goes through the full check. The reader's
-// buffer has 64 spare bytes after its data, so a block may run past the end
-// of what was read; those bytes are cleared first.
+// How the number kernel of the vector reading works.
 //
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
 // as two vectors of 32. A window's digits make a bit mask of its positions,
@@ -37,57 +28,49 @@
 // any other own number is one bit test. The winning numbers of a window are
 // all taken before its own numbers are looked up.
 //
+// One window, the first 64 bytes after the ':' of a longer line, the first
+// byte on the left and a mark for each bit that is set:
+//
+//   bytes     " 41 48 83 86 17 123 | 83 86  6 31 17  9 48 123 555 7 99 12 41 30"
+//   digits    .11.11.11.11.11.111...11.11..1.11.11..1.11.111.111.1.11.11.11.11
+//   spaces    1..1..1..1..1..1...1.1..1..11.1..1..11.1..1...1...1.1..1..1..1..
+//   bar       ....................1...........................................
+//   in part   11111111111111111111111111111111111111111111111111111111111111..
+//   ends      ..1..1..1..1..1...1....1..1..1..1..1..1..1...1...1.1..1..1..1...
+//   hundreds  ..................1..........................1...1..............
+//
+// Every byte in the part is a digit, a space or the bar, and no four digits
+// stand in a row, so the window is read. Its last byte that is not a digit is
+// byte 61, so "30", which may go on in the bytes after the window, is left to
+// the next window, which starts at byte 62. The ends before the bar are the
+// winning numbers 41 48 83 86 17 123; 123 is a hundreds end, so they are
+// taken one by one, and 123 goes into the set of 1024 bits. The ends after
+// the bar are the own numbers 83 86 6 31 17 9 48 123 555 7 99 12 41; two of
+// them are hundreds ends, so each is one bit test: 83, 86, 17, 48, 123 and
+// 41 are in the set, six matches.
+//
 // The code runs where the processor has AVX2, BMI1 and BMI2 (every one with
 // AVX2 has the other two), checked once at start-up. The loads of a window
 // stay inside the line: the last window of a line is read from 64 bytes
 // before its end, with the bytes read already masked off, and a line shorter
 // than 65 bytes is copied into a buffer of spaces first.
-#include "vector_reading.hpp"
+#include "vector_numbers.hpp"
 
 #include <array>
 #include <cstring>
 
 #if TALLY_VECTOR_CODE
-#ifndef __x86_64__
-#error "the vector reading is x86-64 code: build with TALLY_VECTOR_CODE=0 on other targets"
-#endif
-#include <immintrin.h>
+#include "avx2.hpp"
 #endif
 
 namespace tally {
 
-namespace {
-
-bool detect_vector_code() {
 #if TALLY_VECTOR_CODE
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-#else
-    return false;
-#endif
-}
-
-const bool vector_code_runs_here = detect_vector_code();
-
-}  // namespace
-
-Reading active_reading = vector_code_runs_here ? Reading::vector : Reading::plain;
-
-bool vector_reading_built() { return TALLY_VECTOR_CODE != 0; }
-
-bool vector_reading_available() { return vector_code_runs_here; }
-
-void choose_reading(Reading reading) { active_reading = vector_code_runs_here ? reading : Reading::plain; }
-
-#if TALLY_VECTOR_CODE
-
-// Every processor with AVX2 has BMI1 and BMI2 too; the check asks for all three.
-#define TALLY_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 namespace {
 
-TALLY_AVX2 inline __m256i load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
-
-TALLY_AVX2 inline std::uint32_t bits_of(__m256i mask) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask)); }
+using avx2::bits_of;
+using avx2::load;
 
 // 0xFF where a byte, less '0', is 0 to 9.
 TALLY_AVX2 inline __m256i digit_lanes(__m256i less_zero) {
@@ -103,10 +86,6 @@ struct Window {
     std::size_t length = 64;     // the bytes read, when the window is not its line's last
     __m256i values[2];           // the value of a number of up to two digits ending here
 };
-
-TALLY_AVX2 inline std::uint64_t bits_of(__m256i low, __m256i high) {
-    return bits_of(low) | (std::uint64_t{bits_of(high)} << 32);
-}
 
 // Ten times the digit of each byte of `before`, looked up by its low four
 // bits: '0' to '9' give 0 to 90, and the other bytes that can stand before
@@ -300,24 +279,6 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::uint64_t read_numbers(cons
 
 }  // namespace
 
-TALLY_AVX2 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
-                                   std::uint64_t* high_bytes) {
-    const __m256i line_feed = _mm256_set1_epi8('\n');
-    const auto scan = [&](std::size_t block) TALLY_AVX2 {
-        const __m256i low = load(data + block * 64);
-        const __m256i high = load(data + block * 64 + 32);
-        line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
-        high_bytes[block] = bits_of(_mm256_or_si256(low, high));
-    };
-    // Two blocks a step, for long runs without a line feed.
-    std::size_t block = 0;
-    for (; block + 2 <= blocks; block += 2) {
-        scan(block);
-        scan(block + 1);
-    }
-    if (block < blocks) scan(block);
-}
-
 namespace {
 
 // A line shorter than a window, copied into spaces, which end numbers as its
@@ -348,10 +309,8 @@ TALLY_AVX2 std::uint64_t count_matches_vector(std::string_view line) {
 
 #else
 
-// Built without the vector code: vector_reading_available() is false, and
-// nothing calls these.
-void scan_blocks_vector(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
-
+// Built without the vector code, the vector reading is never available, and
+// nothing calls this.
 std::uint64_t count_matches_vector(std::string_view) { return left_to_plain_reading; }
 
 #endif

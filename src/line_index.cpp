@@ -1,0 +1,82 @@
+#include "line_index.hpp"
+
+#include <cstring>
+
+#if TALLY_VECTOR_CODE
+#include "avx2.hpp"
+#endif
+
+namespace tally {
+
+namespace {
+
+// A word for every block of the buffer, and one for the block of the end
+// when that is the capacity.
+std::size_t words_for(std::size_t capacity) { return (capacity / 64 + 1) * sizeof(std::uint64_t); }
+
+}  // namespace
+
+LineIndex::LineIndex(std::size_t capacity) {
+    grow(capacity);
+    mark_end(0);
+}
+
+void LineIndex::grow(std::size_t capacity) {
+    line_feeds_.reset(resized(line_feeds_.release(), words_for(capacity)));
+    high_bytes_.reset(resized(high_bytes_.release(), words_for(capacity)));
+}
+
+// Sets the bit of `end`. Its block is the last one described, or a new one
+// when `end` starts a block.
+void LineIndex::mark_end(std::size_t end) {
+    const std::size_t word = end / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (end % 64);
+    if (bit == 1) {
+        line_feeds_.get()[word] = bit;
+        high_bytes_.get()[word] = 0;
+    } else {
+        line_feeds_.get()[word] |= bit;
+    }
+}
+
+void LineIndex::describe(char* buffer, std::size_t from, std::size_t end) {
+    const std::size_t first = from / 64;
+    const std::size_t blocks = (end + 63) / 64 - first;
+    if (blocks == 0) return;
+    // The bytes from the end to the end of its block count as neither line
+    // feeds nor high bytes.
+    std::memset(buffer + end, 0, blocks * 64 - (end - first * 64));
+    scan_blocks_vector(buffer + first * 64, blocks, line_feeds_.get() + first, high_bytes_.get() + first);
+    mark_end(end);
+}
+
+#if TALLY_VECTOR_CODE
+
+TALLY_AVX2 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
+                                   std::uint64_t* high_bytes) {
+    using avx2::bits_of;
+    using avx2::load;
+    const __m256i line_feed = _mm256_set1_epi8('\n');
+    const auto scan = [&](std::size_t block) TALLY_AVX2 {
+        const __m256i low = load(data + block * 64);
+        const __m256i high = load(data + block * 64 + 32);
+        line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
+        high_bytes[block] = bits_of(_mm256_or_si256(low, high));
+    };
+    // Two blocks a step, for long runs without a line feed.
+    std::size_t block = 0;
+    for (; block + 2 <= blocks; block += 2) {
+        scan(block);
+        scan(block + 1);
+    }
+    if (block < blocks) scan(block);
+}
+
+#else
+
+// Built without the vector code, no reader describes its data by blocks.
+void scan_blocks_vector(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
+
+#endif
+
+}  // namespace tally
