@@ -67,6 +67,10 @@ void sort_numbers(std::span<std::uint64_t> numbers) {
     sort_below_bit(numbers.data(), buffer.get(), numbers.size(), 64 - static_cast<unsigned>(std::countl_zero(differing)));
 }
 
+LargeNumbers::LargeNumbers() = default;
+
+LargeNumbers::~LargeNumbers() = default;
+
 void LargeNumbers::add_winning(std::uint64_t number) {
     if (!many_) {
         if (few_count_ < winning_scan_limit) {

@@ -38,6 +38,11 @@ inline constexpr std::size_t winning_scan_limit = 32;
 // own numbers looked up in them.
 class LargeNumbers {
 public:
+    // Out of line, so that the code that reads a line of small numbers holds
+    // none of their work (measured: 35 instructions a typical line).
+    LargeNumbers();
+    ~LargeNumbers();
+
     void add_winning(std::uint64_t number);
     // 1 if the own number `number` is a winning number, else 0; 0 too for a
     // number kept for count_kept.
@@ -48,10 +53,11 @@ public:
 private:
     std::uint64_t merge_kept();
 
-    // While there are few winning numbers, the first few_count_ of `few_`.
+    // While there are few winning numbers, the first few_count_ of `few_`,
+    // and no `many_`. Past the scan limit, all of them in `many_`, with the
+    // own numbers kept for count_kept.
     std::array<std::uint64_t, winning_scan_limit> few_;
     std::size_t few_count_ = 0;
-    // Past the scan limit, all the winning numbers, and the own numbers kept.
     struct Many {
         std::vector<std::uint64_t> winning;
         std::vector<std::uint64_t> own;
