@@ -105,12 +105,24 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: 1 | 100000000000000000000000", "own number 1 \"100000000000000000000000\" is out of range"},
         {"Card 1: 20000000000000000000 | 1", "winning number 1 \"20000000000000000000\" is out of range"},
         {"Card 1: 29999999999999999999 | 1", "winning number 1 \"29999999999999999999\" is out of range"},
+        // Past 2^64 and below 2 * 10^19, twenty digits wrap around to below
+        // 10^19: 19999999999999999999 would be 1553255926290448383.
+        {"Card 1: 19999999999999999999 | 1553255926290448383",
+         "winning number 1 \"19999999999999999999\" is out of range"},
+        {"Card 1: 1 | 18446744073709551616", "own number 1 \"18446744073709551616\" is out of range"},
         // A piece that goes on past too many digits is not a number at all.
         {"Card 1: 99999999999999999999x | 1", "winning number 1 \"99999999999999999999x\" is not a number"},
         {"Card 1: 99999999999999999999| 1", "winning number 1 \"99999999999999999999\" is out of range"},
         {"Card 1: 1 | 2 123456789012345678901234\xe2\x80\x8b" "5",
          "own number 2 \"123456789012345678901234\\u{200b}5\" is not a number"},
         {"Card 1: 1 | 2 +00018446744073709551616", "own number 2 \"+00018446744073709551616\" is out of range"},
+        // A bad piece is named by its place in its part, whatever white
+        // space stands before it, and quoted whole, its '+' too.
+        {"Card 1: 1\xc2\xa0 2 x | 3", "winning number 3 \"x\" is not a number"},
+        {"Card 1: 1 | 2\xe3\x80\x80\t3\xe2\x80\xa8x", "own number 3 \"x\" is not a number"},
+        {"Card 1:+123x | 1", "winning number 1 \"+123x\" is not a number"},
+        {"Card 1: 5 |+7x", "own number 1 \"+7x\" is not a number"},
+        {"Card 1:+18446744073709551616 | 1", "winning number 1 \"+18446744073709551616\" is out of range"},
         // Both parts bad: the winning part is read first.
         {"Card 1: 1 x | y", "winning number 2 \"x\" is not a number"},
         {"Card 1: x | 99999999999999999999", "winning number 1 \"x\" is not a number"},

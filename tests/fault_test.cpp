@@ -1,6 +1,8 @@
 // The programs under faults of their streams and under large or strange input.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -208,6 +210,7 @@ std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pa
         if (result < 0 && errno == EINTR) continue;
         if (result <= 0) return text;
         text.append(chunk.data(), static_cast<std::size_t>(result));
+        if (text.size() > most_test_bytes) throw std::runtime_error("more output than any test expects");
         if (round < pauses) std::this_thread::sleep_for(pause);
     }
 }
@@ -377,23 +380,64 @@ TEST(Faults, ALineLargerThanMemoryAllowsEndsWithOneLineAndAnAbort) {
     if (address_sanitizer || programs_are_emulated()) GTEST_SKIP() << "the address-space limit would not hold";
     // A 1 GiB line of NUL bytes (a hole in the file, so nothing is written)
     // with no line feed, under a limit of 256 MiB of address space: the
-    // reader's buffer cannot grow to hold it.
-    const int input_fd = temporary_file_with("A: 1 | 1\n");
-    ASSERT_EQ(::ftruncate(input_fd, (std::int64_t{1} << 30) + 9), 0);
-    for (const std::string& program : programs_under_test()) {
-        ASSERT_EQ(::lseek(input_fd, 0, SEEK_SET), 0);
-        Pipe output = make_pipe();
-        const Started started =
-            start_with_error_file(program, input_fd, output.write_end, ChildLimits{std::size_t{256} << 20});
-        close_fd(output.write_end);
-        const std::string standard_output = read_all(output.read_end);
-        close_fd(output.read_end);
-        const ProgramRun run = finish(started);
-        EXPECT_EQ(standard_output, echo_lines({"A: 1 | 1"}));
-        EXPECT_EQ(run.standard_error, program_name(program) + ": line 2: out of memory\n");
-        EXPECT_EQ(run.signal, SIGABRT);
+    // reader's buffer cannot grow to hold it. First in the deck, and after a
+    // card.
+    for (const std::string& before : {std::string{}, std::string{"A: 1 | 1\n"}}) {
+        const int input_fd = temporary_file_with(before);
+        ASSERT_EQ(::ftruncate(input_fd, (std::int64_t{1} << 30) + static_cast<std::int64_t>(before.size())), 0);
+        for (const std::string& program : programs_under_test()) {
+            SCOPED_TRACE(program_name(program) + (before.empty() ? ": the first line" : ": the second line"));
+            ASSERT_EQ(::lseek(input_fd, 0, SEEK_SET), 0);
+            Pipe output = make_pipe();
+            const Started started =
+                start_with_error_file(program, input_fd, output.write_end, ChildLimits{std::size_t{256} << 20});
+            close_fd(output.write_end);
+            const std::string standard_output = read_all(output.read_end);
+            close_fd(output.read_end);
+            const ProgramRun run = finish(started);
+            EXPECT_EQ(standard_output, before.empty() ? "" : echo_lines({"A: 1 | 1"}));
+            EXPECT_EQ(run.standard_error,
+                      program_name(program) + (before.empty() ? ": line 1" : ": line 2") + ": out of memory\n");
+            EXPECT_EQ(run.signal, SIGABRT);
+        }
+        ::close(input_fd);
     }
-    ::close(input_fd);
+}
+
+// Standard output a Unix socket with a small buffer and a send time-out,
+// which nobody reads for a while: a write blocks, and when the program is
+// stopped and continued there, the write fails with EINTR. It must be
+// written again, not end the run.
+TEST(Faults, AWriteInterruptedByAStopIsWrittenAgain) {
+    const std::string deck = deck_of(3000);
+    const ProgramRun reference = run_program(KESTREL_PATH, deck);
+    ASSERT_EQ(reference.exit_status, 0) << reference.standard_error;
+    for (const std::string& program : programs_under_test()) {
+        SCOPED_TRACE(program_name(program));
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        const int buffer_size = 4096;
+        const timeval send_time_out{30, 0};
+        ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &buffer_size, sizeof buffer_size), 0);
+        ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_SNDTIMEO, &send_time_out, sizeof send_time_out), 0);
+        const int input_fd = temporary_file_with(deck);
+        const Started started = start_with_error_file(program, input_fd, ends[1]);
+        ::close(input_fd);
+        ::close(ends[1]);
+        // Long enough for the buffer to fill and a write to block.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (const int signal : {SIGSTOP, SIGCONT}) {
+            ASSERT_EQ(::kill(started.pid, signal), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::string drained = read_all(ends[0]);
+        ::close(ends[0]);
+        const ProgramRun run = finish(started);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.standard_error, "");
+        EXPECT_TRUE(drained == reference.standard_output)
+            << drained.size() << " bytes instead of " << reference.standard_output.size();
+    }
 }
 
 TEST(Faults, TenMillionCardsFromAStream) {

@@ -1,6 +1,7 @@
 // The programs as a user sees them: bytes in, bytes out, exit status.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,15 @@ TEST(Programs, IgnoreTheirArguments) {
         EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1"}) + banner(1) + report(1, 1, 1));
         EXPECT_EQ(run.exit_status, 0);
     }
+}
+
+// The runner itself: a program that prints without end, as a fault could
+// make one, is stopped and fails its test, and a test cannot hand a program
+// more input than any test needs.
+TEST(ProgramRunner, StopsAProgramThatPrintsWithoutEnd) {
+    if (programs_are_emulated()) GTEST_SKIP() << "the emulator runs programs of this build only";
+    EXPECT_THROW(run_program("yes", ""), std::runtime_error);
+    EXPECT_THROW(temporary_file_with(std::string(most_test_bytes + 1, 'x')), std::runtime_error);
 }
 
 }  // namespace

@@ -24,9 +24,17 @@ void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// Throws if `bytes` are more than a test may give or collect.
+void check_size(std::size_t bytes, const char* what) {
+    if (bytes > most_test_bytes) {
+        throw std::runtime_error(std::string(what) + ": more than " + std::to_string(most_test_bytes >> 20) + " MiB");
+    }
+}
+
 }  // namespace
 
 int temporary_file_with(const std::string& content) {
+    check_size(content.size(), "input for a program");
     char path[] = "/tmp/tally-test-XXXXXX";
     const int fd = ::mkostemp(path, O_CLOEXEC);
     check(fd >= 0, "mkostemp");
@@ -60,6 +68,7 @@ std::string read_all(int fd) {
         check(result >= 0, "read");
         if (result == 0) return text;
         text.append(chunk.data(), static_cast<std::size_t>(result));
+        check_size(text.size(), "output read from a program");
     }
 }
 
@@ -139,6 +148,14 @@ ProgramRun run_program(const std::string& program, const std::string& input,
             const ssize_t result = ::read(open_pipes[i].fd, chunk.data(), chunk.size());
             if (result > 0) {
                 sinks[i]->append(chunk.data(), static_cast<std::size_t>(result));
+                if (sinks[i]->size() > most_test_bytes) {
+                    ::kill(pid, SIGKILL);
+                    wait_for_child(pid, run);
+                    for (const pollfd& open_pipe : open_pipes) {
+                        if (open_pipe.fd >= 0) ::close(open_pipe.fd);
+                    }
+                    check_size(sinks[i]->size(), i == 0 ? "standard output of a program" : "standard error of a program");
+                }
             } else if (result == 0 || errno != EINTR) {
                 ::close(open_pipes[i].fd);
                 open_pipes[i].fd = -1;

@@ -7,6 +7,12 @@
 
 namespace tally::testing {
 
+// The most a test gives a program on standard input, and the most it collects
+// from one stream of a program: far more than any test needs, so that a
+// program that prints forever fails its test instead of filling memory. Past
+// it, the helpers below throw, and run_program stops the program first.
+inline constexpr std::size_t most_test_bytes = std::size_t{256} << 20;
+
 struct ProgramRun {
     std::string standard_output;
     std::string standard_error;
@@ -38,21 +44,24 @@ int start_program(const std::string& program, const ChildStreams& streams,
 bool programs_are_emulated();
 
 // Runs `program` with `input` on standard input (a regular file), standard
-// output and standard error on pipes that are drained as it runs.
+// output and standard error on pipes that are drained as it runs. A program
+// that writes more than `most_test_bytes` to either is killed, and the run
+// throws.
 ProgramRun run_program(const std::string& program, const std::string& input,
                        const std::vector<std::string>& arguments = {});
 
 // Waits for `pid` and fills in the exit status or signal of `run`.
 void wait_for_child(int pid, ProgramRun& run);
 
-// Reads `fd` until end of file.
+// Reads `fd` until end of file; throws past `most_test_bytes`.
 std::string read_all(int fd);
 
 // Writes all of `text` to `fd`.
 void write_all(int fd, const std::string& text);
 
 // A new file in the temporary directory that is gone once closed: holds
-// `content`, and the returned descriptor is at its start.
+// `content`, at most `most_test_bytes` of it, and the returned descriptor is
+// at its start.
 int temporary_file_with(const std::string& content);
 
 // All of a regular file's content, from its start.
