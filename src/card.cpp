@@ -81,8 +81,11 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
         }
         // Up to four digits, the most a card usually has, are taken one at a
         // time; past them, eight a step while eight bytes are left, then one
-        // at a time again. When the run ends, `digit` holds what digit_value
-        // gives for the byte after it, which the separator check reads.
+        // at a time again. The run ends at the latest at the byte after the
+        // text, which a LineText has and is no digit, so the digits need no
+        // check of the text's end. When the run ends, `digit` holds what
+        // digit_value gave for the byte after it, and the separator check
+        // below tells a space by it, without loading the byte again.
         std::uint64_t value = digit;
         const auto take_digit = [&] {
             if ((digit = digit_value(data[++pos])) <= 9) {
@@ -113,10 +116,16 @@ std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Ta
                 digit = digit_value(data[++pos]);
                 break;
             }
-            if (pos - first_digit > 19 && !long_number_fits(data + first_digit, pos - first_digit, value)) [[unlikely]] {
+            // Nineteen digits never overflow; a longer number has wrapped
+            // around if it does not fit.
+            if (pos - first_digit > 19 && !long_number_fits(data + first_digit, pos - first_digit, value))
+                [[unlikely]] {
                 fail_on_piece(card, list, first_digit);
             }
         }
+        // The number ends at white space, which goes with it, or at the end
+        // of its part or of the line. A space after the end of the text
+        // takes the position past it, which ends the loop all the same.
         if (digit == static_cast<unsigned>(' ' - '0')) {
             ++pos;
         } else if (pos < size && (part_end == PartEnd::at_end_of_line || data[pos] != '|')) {

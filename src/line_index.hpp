@@ -18,7 +18,7 @@ namespace tally {
 // of the data taken as 0, except that the bit of the end itself is set, as if
 // a line feed were there: every search stops at it.
 class LineIndex {
-public:
+   public:
     // How far the last block may run past the data: a buffer that is
     // described must have this many bytes past its capacity, which the
     // index clears and the next read writes over.
@@ -54,7 +54,7 @@ public:
         return line_feed < end ? line_feed + 1 : 0;
     }
 
-private:
+   private:
     void mark_end(std::size_t end);
 
     std::unique_ptr<std::uint64_t, FreeBuffer> line_feeds_;

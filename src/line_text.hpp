@@ -14,14 +14,14 @@ class InputLine;
 // a check of the text's end. Only the line reader's lines, trimmed, and
 // strings, which keep a 0 after their last byte, make one.
 class LineText {
-public:
+   public:
     // The string must outlive the text, so a temporary one is refused.
     LineText(const std::string& text) : view_(text) {}  // NOLINT(google-explicit-constructor)
     LineText(std::string&&) = delete;
 
     std::string_view view() const { return view_; }
 
-private:
+   private:
     friend class InputLine;
     explicit LineText(std::string_view view) : view_(view) {}
 

@@ -49,9 +49,7 @@ void prepare_standard_streams() {
 }
 
 LineReader::LineReader(int fd, std::size_t initial_capacity)
-    : fd_(fd),
-      buffer_(resized<char>(nullptr, initial_capacity + LineIndex::spare_bytes)),
-      capacity_(initial_capacity) {
+    : fd_(fd), buffer_(resized<char>(nullptr, initial_capacity + LineIndex::spare_bytes)), capacity_(initial_capacity) {
     if (active_reading == Reading::vector) index_.emplace(capacity_);
 }
 

@@ -28,7 +28,7 @@ void prepare_standard_streams();
 // then puts a 0 after it, so the line's trimmed text is always followed by
 // white space, its line feed or that 0.
 class InputLine {
-public:
+   public:
     std::string_view bytes() const { return bytes_; }
     // Empty once the input is exhausted.
     bool empty() const { return bytes_.empty(); }
@@ -38,7 +38,7 @@ public:
     // The line without its leading and trailing white space.
     LineText trimmed() const { return LineText{trim(bytes_)}; }
 
-private:
+   private:
     friend class LineReader;
     InputLine(std::string_view bytes, bool known_ascii) : bytes_(bytes), known_ascii_(known_ascii) {}
 
@@ -50,7 +50,7 @@ private:
 // longest line. With the vector reading, the lines are found in a LineIndex
 // of the buffer.
 class LineReader {
-public:
+   public:
     explicit LineReader(int fd, std::size_t initial_capacity = std::size_t{1} << 20);
 
     // The next line. Its bytes are valid until the next call. A failed read
@@ -65,7 +65,7 @@ public:
         return read_line_with_reads();
     }
 
-private:
+   private:
     // read_line for a line that does not end in the bytes read already, and
     // for a reader without an index.
     InputLine read_line_with_reads();
@@ -84,9 +84,9 @@ private:
     // and for the 0 put after the input when it ends, which may fill it.
     std::unique_ptr<char, FreeBuffer> buffer_;
     std::size_t capacity_;
-    std::size_t begin_ = 0;  // start of the bytes not yet returned
-    std::size_t end_ = 0;    // end of the bytes read so far
-    bool exhausted_ = false;  // a read has returned 0
+    std::size_t begin_ = 0;           // start of the bytes not yet returned
+    std::size_t end_ = 0;             // end of the bytes read so far
+    bool exhausted_ = false;          // a read has returned 0
     std::optional<LineIndex> index_;  // with the vector reading
 };
 
@@ -103,7 +103,7 @@ inline constexpr std::string_view echo_prefix = "input ";
 // A failed write ends the run with "failed printing to <stream name>: " and
 // the error text.
 class LineWriter {
-public:
+   public:
     LineWriter(int fd, std::string_view stream_name, std::size_t capacity = std::size_t{1} << 16);
 
     // Writes "input ", `text` and a line feed. They are gathered in the
@@ -122,7 +122,7 @@ public:
     // Writes `text` as it is.
     void write_text(std::string_view text);
 
-private:
+   private:
     void grow(std::size_t size);
     // The rest of a write of `bytes` whose first write returned `written`.
     void finish_write(std::string_view bytes, ssize_t written) const;

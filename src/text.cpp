@@ -109,7 +109,7 @@ std::size_t multibyte_whitespace_length_at(std::string_view text, std::size_t po
                 return space ? 3 : 0;
             }
             return (b1 == 0x81 && b2 == 0x9F) ? 3 : 0;  // U+205F medium mathematical space
-        case 0xE3:  // U+3000 ideographic space
+        case 0xE3:                                      // U+3000 ideographic space
             return (b1 == 0x80 && b2 == 0x80) ? 3 : 0;
         default:
             return 0;

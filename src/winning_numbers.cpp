@@ -64,7 +64,8 @@ void sort_numbers(std::span<std::uint64_t> numbers) {
     for (const std::uint64_t number : numbers) differing |= number ^ numbers.front();
     if (differing == 0) return;
     const auto buffer = std::make_unique_for_overwrite<std::uint64_t[]>(numbers.size());
-    sort_below_bit(numbers.data(), buffer.get(), numbers.size(), 64 - static_cast<unsigned>(std::countl_zero(differing)));
+    sort_below_bit(numbers.data(), buffer.get(), numbers.size(),
+                   64 - static_cast<unsigned>(std::countl_zero(differing)));
 }
 
 LargeNumbers::LargeNumbers() = default;

@@ -37,9 +37,9 @@ inline constexpr std::size_t winning_scan_limit = 32;
 // The winning numbers of `small_number_limit` or more of one line, and the
 // own numbers looked up in them.
 class LargeNumbers {
-public:
+   public:
     // Out of line, so that the code that reads a line of small numbers holds
-    // none of their work (measured: 35 instructions a typical line).
+    // none of their work: inline, they cost such a line instructions.
     LargeNumbers();
     ~LargeNumbers();
 
@@ -50,7 +50,7 @@ public:
     // The matches among the kept own numbers, once all are counted.
     std::uint64_t count_kept() { return many_ ? merge_kept() : 0; }
 
-private:
+   private:
     std::uint64_t merge_kept();
 
     // While there are few winning numbers, the first few_count_ of `few_`,
@@ -68,7 +68,7 @@ private:
 // The winning numbers of one line, added one by one before the first own
 // number is counted.
 class WinningNumbers {
-public:
+   public:
     explicit WinningNumbers(SmallNumberTable& small) : small_(small), stamp_(++small.last_stamp) {}
 
     void add(std::uint64_t number) {
@@ -89,7 +89,7 @@ public:
     // The matches among the own numbers that count kept, once all are counted.
     std::uint64_t count_kept() { return large_ ? large_->count_kept() : 0; }
 
-private:
+   private:
     // Made for the first large number of the line, so that a line of small
     // numbers only keeps all of its state in registers.
     LargeNumbers& large() {

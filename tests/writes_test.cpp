@@ -30,18 +30,30 @@ TEST(Writes, EveryEchoLineGoesOutWholeInOneWriteOfItsOwn) {
         int exit_status;
     };
     const Case cases[] = {
-        {"short lines", "A: 1 | 1\nB: 2 | 3\n",
-         {echo_lines({"A: 1 | 1"}), echo_lines({"B: 2 | 3"}), banner(2), report(2, 1, 3)}, 0},
-        {"a short last line without a line feed", "A: 1 | 1\nB: 2 | 3",
-         {echo_lines({"A: 1 | 1"}), echo_lines({"B: 2 | 3"}), banner(2), report(2, 1, 3)}, 0},
-        {"a long line among short ones", "A: 1 | 1\n" + long_line + "\nB: 2 | 3\n",
-         {echo_lines({"A: 1 | 1"}), echo_lines({long_line}), echo_lines({"B: 2 | 3"}), banner(3), report(3, 2, 6)}, 0},
-        {"a long last line without a line feed", "A: 1 | 1\n" + long_line,
-         {echo_lines({"A: 1 | 1"}), echo_lines({long_line}), banner(2), report(2, 2, 3)}, 0},
-        {"a long trimmed last line without a line feed", "A: 1 | 1\n  " + long_line + " \t",
-         {echo_lines({"A: 1 | 1"}), echo_lines({long_line}), banner(2), report(2, 2, 3)}, 0},
-        {"a bad line after a long one", long_line + "\nB: x | 3\n",
-         {echo_lines({long_line}), echo_lines({"B: x | 3"})}, 101},
+        {"short lines",
+         "A: 1 | 1\nB: 2 | 3\n",
+         {echo_lines({"A: 1 | 1"}), echo_lines({"B: 2 | 3"}), banner(2), report(2, 1, 3)},
+         0},
+        {"a short last line without a line feed",
+         "A: 1 | 1\nB: 2 | 3",
+         {echo_lines({"A: 1 | 1"}), echo_lines({"B: 2 | 3"}), banner(2), report(2, 1, 3)},
+         0},
+        {"a long line among short ones",
+         "A: 1 | 1\n" + long_line + "\nB: 2 | 3\n",
+         {echo_lines({"A: 1 | 1"}), echo_lines({long_line}), echo_lines({"B: 2 | 3"}), banner(3), report(3, 2, 6)},
+         0},
+        {"a long last line without a line feed",
+         "A: 1 | 1\n" + long_line,
+         {echo_lines({"A: 1 | 1"}), echo_lines({long_line}), banner(2), report(2, 2, 3)},
+         0},
+        {"a long trimmed last line without a line feed",
+         "A: 1 | 1\n  " + long_line + " \t",
+         {echo_lines({"A: 1 | 1"}), echo_lines({long_line}), banner(2), report(2, 2, 3)},
+         0},
+        {"a bad line after a long one",
+         long_line + "\nB: x | 3\n",
+         {echo_lines({long_line}), echo_lines({"B: x | 3"})},
+         101},
     };
     for (const std::string& program : programs_under_test()) {
         for (const Case& c : cases) {
@@ -52,8 +64,8 @@ TEST(Writes, EveryEchoLineGoesOutWholeInOneWriteOfItsOwn) {
             for (std::size_t i = 0; i < c.writes.size(); ++i) {
                 EXPECT_TRUE(traced.writes[i] == c.writes[i])
                     << "write " << i + 1 << ": " << traced.writes[i].size() << " bytes, "
-                    << ::testing::PrintToString(traced.writes[i].substr(0, 40)) << " instead of "
-                    << c.writes[i].size() << " bytes, " << ::testing::PrintToString(c.writes[i].substr(0, 40));
+                    << ::testing::PrintToString(traced.writes[i].substr(0, 40)) << " instead of " << c.writes[i].size()
+                    << " bytes, " << ::testing::PrintToString(c.writes[i].substr(0, 40));
             }
         }
     }

@@ -54,9 +54,9 @@ TracedRun trace_writes(const std::string& program, const std::string& input) {
 
     int status = 0;
     check(::waitpid(pid, &status, 0) == pid && WIFSTOPPED(status), "waitpid for the traced child");
-    check(::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-                   PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL) == 0,
-          "PTRACE_SETOPTIONS");
+    check(
+        ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL) == 0,
+        "PTRACE_SETOPTIONS");
     // The sizes each write to standard output returned; a write that was
     // entered but not left yet is pending.
     std::vector<long long> write_sizes;
