@@ -39,7 +39,9 @@ int run_tally(std::string_view program_name) {
     std::uint64_t total_points = 0;
     LineReader input{STDIN_FILENO};
     LineWriter output{STDOUT_FILENO, "stdout"};
-    SmallNumberTable small_numbers;
+    // Static, so that its 8 KiB start as zeros from the loader instead of
+    // being cleared at every start: a run happens once in a process.
+    static SmallNumberTable small_numbers;
     const Reading reading = active_reading;
 
     while (true) {
