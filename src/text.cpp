@@ -135,6 +135,9 @@ std::string_view trim_white_space(std::string_view text) {
         if (length == 0) break;
         begin += length;
     }
+    // Text of white space only trims to the empty text at its start, so that
+    // the byte after it is still the text's own.
+    if (begin == text.size()) return text.substr(0, 0);
     std::size_t end = text.size();
     while (end > begin) {
         const std::size_t length = whitespace_length_before(text, end);

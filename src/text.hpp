@@ -46,7 +46,8 @@ std::size_t whitespace_length_before(std::string_view text, std::size_t end);
 
 std::string_view trim_white_space(std::string_view text);
 
-// `text` without its leading and trailing White_Space characters.
+// `text` without its leading and trailing White_Space characters; empty text
+// at the start of `text` if it is all white space.
 inline std::string_view trim(std::string_view text) {
     // Most lines start with a visible ASCII character and end with one, then
     // a line feed: '!' to DEL, none of them white space.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "digits.hpp"
 #include "reading.hpp"
 #include "streams.hpp"
 #include "text.hpp"
@@ -112,6 +113,32 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
 // bytes of the block's new part must be found, and nothing of the old part
 // lost. The pieces are written to a pipe only as the reader needs them, so
 // every read ends where a piece ends.
+// The reading takes the byte after a trimmed line as the end of its last
+// number: whatever the line, and whatever line follows it, that byte must
+// not be a digit. Lines of white space only, and lines that end in a digit,
+// each followed by lines that start with one.
+TEST(LineReader, NoTrimmedLineIsFollowedByADigit) {
+    const std::vector<std::string> lines = {"1: 2 | 3\n",  "   \n",        "\n", "4 \t\r\n", "\xe3\x80\x80\n",
+                                            "5\xc2\xa0\n", "6: 7 | 8  \n", "9",  ""};
+    std::string content;
+    for (const std::string& line : lines) content += line;
+    for (const Reading reading : testing::available_readings()) {
+        choose_reading(reading);
+        const int fd = file_with(content);
+        LineReader reader{fd, 64};
+        for (const std::string& expected : lines) {
+            if (expected.empty()) continue;
+            const InputLine line = reader.read_line();
+            ASSERT_EQ(line.bytes(), expected);
+            const std::string_view text = line.trimmed().view();
+            EXPECT_GT(digit_value(text.data()[text.size()]), 9U) << ::testing::PrintToString(expected);
+        }
+        EXPECT_TRUE(reader.read_line().empty());
+        ::close(fd);
+    }
+    choose_reading(Reading::vector);
+}
+
 TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
     std::vector<std::string> lines;
     for (std::size_t length = 1; length <= 150; length += 7) {
