@@ -69,7 +69,12 @@ TEST(CountMatches, FollowsTheGrammarAndTheDuplicateRules) {
         {"Card 1: 10000000000000000000 | 10000000000000000000 +00000010000000000000000000", 2},
         {"\x01\x7f label: 1 | 1", 1},
         {"Card 1: 1\t2\r3\v4\f5 | 5\t\t4", 2},
-        {"Card 1: 1\xc2\xa0" "2\xe3\x80\x80" "3 | 3\xe2\x80\x83" "2\xe2\x80\xa9" "1", 3},
+        {"Card 1: 1\xc2\xa0"
+         "2\xe3\x80\x80"
+         "3 | 3\xe2\x80\x83"
+         "2\xe2\x80\xa9"
+         "1",
+         3},
         {"Card 1: 1 2 3 | 4 5 6", 0},
         {"Card 1: 12\t34 5\v6 | 34 5 6 12", 4},
     };
@@ -98,8 +103,12 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         {"Card 1: 1.5 | 7", "winning number 1 \"1.5\" is not a number"},
         {"Card 1: 1 | 2 3: 4", "own number 2 \"3:\" is not a number"},
         {"Card 1: \xd9\xa3 | 3", "winning number 1 \"\xd9\xa3\" is not a number"},  // ARABIC-INDIC DIGIT THREE
-        {"Card 1: 1\xe2\x80\x8b" "2 | 3", "winning number 1 \"1\\u{200b}2\" is not a number"},  // U+200B
-        {"Card 1: 1 | 2\x1f" "3", "own number 1 \"2\\x1f3\" is not a number"},
+        {"Card 1: 1\xe2\x80\x8b"
+         "2 | 3",
+         "winning number 1 \"1\\u{200b}2\" is not a number"},  // U+200B
+        {"Card 1: 1 | 2\x1f"
+         "3",
+         "own number 1 \"2\\x1f3\" is not a number"},
         {"Card 1: 18446744073709551616 | 1", "winning number 1 \"18446744073709551616\" is out of range"},
         {"Card 1: 1 | 99999999999999999999", "own number 1 \"99999999999999999999\" is out of range"},
         {"Card 1: 1 | 100000000000000000000000", "own number 1 \"100000000000000000000000\" is out of range"},
@@ -113,7 +122,8 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
         // A piece that goes on past too many digits is not a number at all.
         {"Card 1: 99999999999999999999x | 1", "winning number 1 \"99999999999999999999x\" is not a number"},
         {"Card 1: 99999999999999999999| 1", "winning number 1 \"99999999999999999999\" is out of range"},
-        {"Card 1: 1 | 2 123456789012345678901234\xe2\x80\x8b" "5",
+        {"Card 1: 1 | 2 123456789012345678901234\xe2\x80\x8b"
+         "5",
          "own number 2 \"123456789012345678901234\\u{200b}5\" is not a number"},
         {"Card 1: 1 | 2 +00018446744073709551616", "own number 2 \"+00018446744073709551616\" is out of range"},
         // A bad piece is named by its place in its part, whatever white
@@ -142,7 +152,7 @@ TEST(CountMatches, ReportsWhatIsWrongAndWhere) {
 TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     struct Place {
         const char* name;
-        std::string data;  // after the colon
+        std::string data;                          // after the colon
         std::optional<std::uint64_t> match_count;  // nothing: a failure, the same for both readings
     };
     std::string wide_winning;
@@ -163,7 +173,10 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         {"own part far after the bar", " 42 |" + many_spaces + "42 42" + many_spaces + "1", 2},
         {"a part that falls back midway: a plus", wide_winning + " +31 | 31 30 1", 3},
         {"a part that falls back midway: a tab", " 1 | 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\t1", 1},
-        {"a part that falls back midway: multibyte space", wide_winning + "\xe3\x80\x80" "99 | 99 1", 2},
+        {"a part that falls back midway: multibyte space",
+         wide_winning + "\xe3\x80\x80"
+                        "99 | 99 1",
+         2},
         {"white space only around the numbers", "   |   ", 0},
         {"empty parts", "|", 0},
         {"a bad piece late in the winning part", wide_winning + " 3x | 1", std::nullopt},
@@ -279,7 +292,8 @@ TEST(CountMatches, LookupGivesTheSameCountAtEverySize) {
                     own.insert(own.end(), {*lowest - 1, *lowest, *highest, *highest + 1});
                 }
                 EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own))
-                    << winning_size << " winning numbers below " << range << (extremes ? ", with 0 and the largest" : "");
+                    << winning_size << " winning numbers below " << range
+                    << (extremes ? ", with 0 and the largest" : "");
             }
         }
     }
@@ -337,17 +351,17 @@ TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
     for (const std::size_t large_count : {31, 32, 33, 34, 64, 255, 256, 300, 5000}) {
         for (const bool with_small : {false, true}) {
             for (const bool descending : {false, true}) {
-            std::vector<std::uint64_t> winning;
-            for (std::size_t i = 0; i < large_count; ++i) {
-                winning.push_back(1000 + 7 * (descending ? large_count - i : i));
-                if (with_small) winning.push_back(i % 200);
-            }
-            SCOPED_TRACE(std::to_string(large_count) + " large numbers" + (descending ? ", descending" : ""));
-            EXPECT_EQ(matches(card_line(winning, winning)), winning.size());
-            // Each own number once, in reverse, so that the order of the own
-            // numbers plays no part.
-            const std::vector<std::uint64_t> reversed(winning.rbegin(), winning.rend());
-            EXPECT_EQ(matches(card_line(winning, reversed)), winning.size());
+                std::vector<std::uint64_t> winning;
+                for (std::size_t i = 0; i < large_count; ++i) {
+                    winning.push_back(1000 + 7 * (descending ? large_count - i : i));
+                    if (with_small) winning.push_back(i % 200);
+                }
+                SCOPED_TRACE(std::to_string(large_count) + " large numbers" + (descending ? ", descending" : ""));
+                EXPECT_EQ(matches(card_line(winning, winning)), winning.size());
+                // Each own number once, in reverse, so that the order of the own
+                // numbers plays no part.
+                const std::vector<std::uint64_t> reversed(winning.rbegin(), winning.rend());
+                EXPECT_EQ(matches(card_line(winning, reversed)), winning.size());
             }
         }
     }
@@ -363,7 +377,8 @@ TEST(EightDigits, CountAndValueAsOneByteAtATime) {
             std::string text(8, '0');
             for (char& digit : text) digit = static_cast<char>('0' + next() % 10);
             if (place < 8) text[static_cast<std::size_t>(place)] = static_cast<char>(byte);
-            for (int after = place + 1; after < 8; ++after) text[static_cast<std::size_t>(after)] = static_cast<char>(next());
+            for (int after = place + 1; after < 8; ++after)
+                text[static_cast<std::size_t>(after)] = static_cast<char>(next());
             std::size_t count = 0;
             std::uint64_t value = 0;
             for (; count < 8 && digit_value(text[count]) <= 9; ++count) value = value * 10 + digit_value(text[count]);
@@ -382,9 +397,10 @@ TEST(SortNumbers, SortsLikeAComparisonSortAtEverySizeAndSpread) {
     testing::RandomNumbers next{99};
     for (const std::size_t size : {0, 1, 2, 255, 256, 257, 5000, 100000}) {
         // Full 64-bit values, values that differ only in their low bytes or
-        // only in their high bytes, all equal, and three large clusters
-        // that agree in the bits between their high and low ones.
-        for (const int spread : {0, 1, 2, 3, 4}) {
+        // only in their high bytes, all equal, three large clusters that
+        // agree in the bits between their high and low ones, and values that
+        // differ in their lowest byte alone.
+        for (const int spread : {0, 1, 2, 3, 4, 5}) {
             std::vector<std::uint64_t> numbers(size);
             for (auto& number : numbers) {
                 const std::uint64_t random = next();
@@ -392,7 +408,8 @@ TEST(SortNumbers, SortsLikeAComparisonSortAtEverySizeAndSpread) {
                          : spread == 1 ? 256 + random % 5000
                          : spread == 2 ? (random & 0xFF00000000000000ULL) | 0x1234
                          : spread == 3 ? UINT64_MAX
-                                       : (random % 3) << 50 | (random >> 48);
+                         : spread == 4 ? (random % 3) << 50 | (random >> 48)
+                                       : 0x123456789ABCDE00ULL | (random & 0xFF);
             }
             std::vector<std::uint64_t> expected = numbers;
             std::sort(expected.begin(), expected.end());
