@@ -113,6 +113,24 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
 // bytes of the block's new part must be found, and nothing of the old part
 // lost. The pieces are written to a pipe only as the reader needs them, so
 // every read ends where a piece ends.
+// With the vector reading, the bytes past the data in the last block count as
+// 0: the bytes of a line that was moved away, left behind it, must not make
+// the next line look as if it were not ASCII.
+TEST(LineReader, BytesLeftBehindAMovedLineDoNotCount) {
+    if (!vector_reading_available()) GTEST_SKIP() << "the vector reading does not run here";
+    choose_reading(Reading::vector);
+    // The first line fills the buffer's first block to its end, so that the
+    // second is read into that block alone, over the first's bytes.
+    const std::string first = std::string(61, 'a') + "\xc3\xa9\n";
+    const int fd = file_with(first + "b\n");
+    LineReader reader{fd, 64};
+    ASSERT_EQ(reader.read_line().bytes(), first);
+    const InputLine second = reader.read_line();
+    ASSERT_EQ(second.bytes(), "b\n");
+    EXPECT_TRUE(second.known_ascii());
+    ::close(fd);
+}
+
 // The reading takes the byte after a trimmed line as the end of its last
 // number: whatever the line, and whatever line follows it, that byte must
 // not be a digit. Lines of white space only, and lines that end in a digit,
