@@ -56,7 +56,8 @@ bool long_number_fits(const char* digits, std::size_t count, std::uint64_t value
 // space, the part's end or the line's end is taken where it is found, and the
 // white space after it with it. Any other piece ends the run.
 template <PartEnd part_end, typename Take>
-std::size_t read_part(const CardData& card, std::size_t pos, NumberList list, Take take) {
+std::size_t read_part(const CardData& card, std::size_t pos, Take take) {
+    constexpr NumberList list = part_end == PartEnd::at_bar ? NumberList::winning : NumberList::own;
     const char* const data = card.text.data();
     const std::size_t size = card.text.size();
     while (pos < size) {
@@ -152,12 +153,12 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
     // own part is looked at, so a bad winning number is the one reported
     // when both parts hold one.
     WinningNumbers winning_numbers{small_numbers};
-    const std::size_t bar = read_part<PartEnd::at_bar>(card, 0, NumberList::winning,
-                                                       [&](std::uint64_t number) { winning_numbers.add(number); });
+    const std::size_t bar =
+        read_part<PartEnd::at_bar>(card, 0, [&](std::uint64_t number) { winning_numbers.add(number); });
     if (bar == card.text.size()) fail_without_bar(card);
     // An own number is counted every time it occurs, a winning number once.
     std::uint64_t match_count = 0;
-    read_part<PartEnd::at_end_of_line>(card, bar + 1, NumberList::own,
+    read_part<PartEnd::at_end_of_line>(card, bar + 1,
                                        [&](std::uint64_t number) { match_count += winning_numbers.count(number); });
     return match_count + winning_numbers.count_kept();
 }
