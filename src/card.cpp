@@ -199,13 +199,13 @@ struct Piece {
 // bytewise finds a piece's end.
 Piece piece_at(const CardData& card, NumberList list, std::size_t at) {
     const std::string_view text = card.text;
-    const auto ends_piece = [&](std::size_t pos) {
-        return pos == text.size() || (list == NumberList::winning && text[pos] == '|') ||
-               whitespace_length_at(text, pos) != 0;
+    const auto ends_part = [&](std::size_t pos) {
+        return pos == text.size() || (list == NumberList::winning && text[pos] == '|');
     };
+    const auto ends_piece = [&](std::size_t pos) { return ends_part(pos) || whitespace_length_at(text, pos) != 0; };
     Piece piece;
     std::size_t pos = list == NumberList::winning ? 0 : text.find('|') + 1;
-    while (pos < text.size() && !(list == NumberList::winning && text[pos] == '|')) {
+    while (!ends_part(pos)) {
         if (const std::size_t space = whitespace_length_at(text, pos)) {
             pos += space;
             continue;

@@ -14,6 +14,38 @@ namespace {
 // when that is the capacity.
 std::size_t words_for(std::size_t capacity) { return (capacity / 64 + 1) * sizeof(std::uint64_t); }
 
+#if TALLY_VECTOR_CODE
+
+// Describes `blocks` blocks of 64 bytes from `data` on in `line_feeds` and
+// `high_bytes`, a word a block. AVX2 code: only a reader of the vector
+// reading keeps an index.
+TALLY_AVX2 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
+                                   std::uint64_t* high_bytes) {
+    using avx2::bits_of;
+    using avx2::load;
+    const __m256i line_feed = _mm256_set1_epi8('\n');
+    const auto scan = [&](std::size_t block) TALLY_AVX2 {
+        const __m256i low = load(data + block * 64);
+        const __m256i high = load(data + block * 64 + 32);
+        line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
+        high_bytes[block] = bits_of(_mm256_or_si256(low, high));
+    };
+    // Two blocks a step, for long runs without a line feed.
+    std::size_t block = 0;
+    for (; block + 2 <= blocks; block += 2) {
+        scan(block);
+        scan(block + 1);
+    }
+    if (block < blocks) scan(block);
+}
+
+#else
+
+// Built without the vector code, no reader keeps an index.
+void scan_blocks_vector(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
+
+#endif
+
 }  // namespace
 
 LineIndex::LineIndex(std::size_t capacity) {
@@ -49,34 +81,5 @@ void LineIndex::describe(char* buffer, std::size_t from, std::size_t end) {
     scan_blocks_vector(buffer + first * 64, blocks, line_feeds_.get() + first, high_bytes_.get() + first);
     mark_end(end);
 }
-
-#if TALLY_VECTOR_CODE
-
-TALLY_AVX2 void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
-                                   std::uint64_t* high_bytes) {
-    using avx2::bits_of;
-    using avx2::load;
-    const __m256i line_feed = _mm256_set1_epi8('\n');
-    const auto scan = [&](std::size_t block) TALLY_AVX2 {
-        const __m256i low = load(data + block * 64);
-        const __m256i high = load(data + block * 64 + 32);
-        line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
-        high_bytes[block] = bits_of(_mm256_or_si256(low, high));
-    };
-    // Two blocks a step, for long runs without a line feed.
-    std::size_t block = 0;
-    for (; block + 2 <= blocks; block += 2) {
-        scan(block);
-        scan(block + 1);
-    }
-    if (block < blocks) scan(block);
-}
-
-#else
-
-// Built without the vector code, no reader describes its data by blocks.
-void scan_blocks_vector(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
-
-#endif
 
 }  // namespace tally

@@ -61,9 +61,4 @@ class LineIndex {
     std::unique_ptr<std::uint64_t, FreeBuffer> high_bytes_;
 };
 
-// Describes `blocks` blocks of 64 bytes from `data` on in `line_feeds` and
-// `high_bytes`, a word a block, as LineIndex keeps them. AVX2 code: only
-// called where the vector reading is available.
-void scan_blocks_vector(const char* data, std::size_t blocks, std::uint64_t* line_feeds, std::uint64_t* high_bytes);
-
 }  // namespace tally

@@ -147,8 +147,8 @@ int write_fully(int fd, std::string_view bytes) {
 LineWriter::LineWriter(int fd, std::string_view stream_name, std::size_t capacity)
     : fd_(fd),
       stream_name_(stream_name),
-      buffer_(resized<char>(nullptr, std::max(capacity, echo_prefix.size()))),
-      capacity_(std::max(capacity, echo_prefix.size())) {
+      capacity_(std::max(capacity, echo_prefix.size())),
+      buffer_(resized<char>(nullptr, capacity_)) {
     std::memcpy(buffer_.get(), echo_prefix.data(), echo_prefix.size());
 }
 

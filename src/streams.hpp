@@ -129,8 +129,8 @@ class LineWriter {
 
     int fd_;
     std::string_view stream_name_;  // for diagnostics: "stdout"
-    std::unique_ptr<char, FreeBuffer> buffer_;
     std::size_t capacity_;
+    std::unique_ptr<char, FreeBuffer> buffer_;
 };
 
 }  // namespace tally

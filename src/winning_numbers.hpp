@@ -38,8 +38,8 @@ inline constexpr std::size_t winning_scan_limit = 32;
 // own numbers looked up in them.
 class LargeNumbers {
    public:
-    // Out of line, so that the code that reads a line of small numbers holds
-    // none of their work: inline, they cost such a line instructions.
+    // Out of line: inline, their code takes registers from the reading of a
+    // line of small numbers, which then costs more instructions.
     LargeNumbers();
     ~LargeNumbers();
 
@@ -91,7 +91,7 @@ class WinningNumbers {
 
    private:
     // Made for the first large number of the line, so that a line of small
-    // numbers only keeps all of its state in registers.
+    // numbers keeps all of its state in registers.
     LargeNumbers& large() {
         if (!large_) large_ = std::make_unique<LargeNumbers>();
         return *large_;
