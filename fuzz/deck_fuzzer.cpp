@@ -23,6 +23,7 @@
 #include "card.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
+#include "descriptors.hpp"
 #include "failure.hpp"
 #include "failure_throw.hpp"
 #include "streams.hpp"

@@ -1,5 +1,10 @@
 // The one way a run ends early: a diagnostic on standard error and exit
 // status 101. Failures are never handed back to a caller.
+//
+// `fail` is defined twice, once for each kind of binary: for the programs in
+// failure_exit.cpp, which writes the diagnostic and exits; for the unit tests
+// and the fuzzer in tests/failure_throw.cpp, which throws it instead, so that
+// a test can read it. Everything else here is shared.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +35,16 @@ std::string located_message(std::string_view message);
 // failures: writes "<program>: line N: out of memory" (without the line where
 // none is being read) to standard error without allocating, and aborts.
 [[noreturn]] void fail_out_of_memory() noexcept;
+
+// A handler for the signal of the processor-time limit (SIGXCPU), which
+// would otherwise end the run without a word: it writes "<program>: line N:
+// CPU time limit exceeded" like fail_out_of_memory, and exits with status 101.
+void fail_on_cpu_time_limit(int signal_number) noexcept;
+
+// How the process ends once its diagnostic is written: at once, since no
+// stream holds anything back. A coverage build writes its counters first, so
+// that the runs that fail are counted too.
+[[noreturn]] void exit_process(int status) noexcept;
+[[noreturn]] void abort_process() noexcept;
 
 }  // namespace tally

@@ -1,8 +1,8 @@
 // The failure path of the programs themselves: report and exit.
 #include <unistd.h>
 
+#include "descriptors.hpp"
 #include "failure.hpp"
-#include "streams.hpp"
 
 namespace tally {
 
@@ -15,8 +15,7 @@ void fail(std::string_view message) {
     // tells the caller that the run failed. One that is non-blocking and full
     // is waited for, like standard output.
     write_fully(STDERR_FILENO, diagnostic);
-    // _exit: nothing is buffered, and no destructor of the run's state needs to run.
-    ::_exit(failure_status);
+    exit_process(failure_status);
 }
 
 }  // namespace tally

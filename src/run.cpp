@@ -28,8 +28,8 @@ void require_utf8(std::string_view line) {
 }  // namespace
 
 int run_tally(std::string_view program_name) {
-    prepare_standard_streams();
     set_program_name(program_name);
+    prepare_standard_streams();
     // Any allocation that fails, in this code or in the library's, ends the
     // run with one line that names the program and the line.
     std::set_new_handler(fail_out_of_memory);

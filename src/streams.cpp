@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "descriptors.hpp"
 #include "failure.hpp"
 #include "reading.hpp"
 
@@ -23,20 +24,17 @@ std::string error_text(int error) { return std::strerror(error); }
 
 bool is_closed(int fd) { return ::fcntl(fd, F_GETFL) == -1 && errno == EBADF; }
 
-// A non-blocking descriptor that is not ready is not an end or a failure:
-// wait until it is, then try again. False if the wait itself failed.
-bool wait_until_ready(int fd, short events) {
-    pollfd request{fd, events, 0};
-    while (::poll(&request, 1, -1) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void prepare_standard_streams() {
+    // A write to a pipe whose reader has gone, or past the file-size limit,
+    // raises a signal that would end the run without a word; ignored, the
+    // write fails (EPIPE, EFBIG) and is reported like any other failed write.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The processor-time limit cannot be turned into a failed call: its
+    // signal is reported where it arrives.
+    std::signal(SIGXCPU, fail_on_cpu_time_limit);
     int null_fd = -1;
     for (int fd = 0; fd <= 2; ++fd) {
         if (!is_closed(fd)) continue;
@@ -117,33 +115,6 @@ InputLine LineReader::read_line_with_reads() {
     }
 }
 
-namespace {
-
-// Takes the result of a write of `bytes` to `fd`: drops the bytes written,
-// and waits while a non-blocking descriptor is full. 0 to go on with what is
-// left, or the error number of a failed write.
-int after_write(int fd, std::string_view& bytes, ssize_t result) {
-    if (result > 0) {
-        // A short write: the rest is sent next.
-        bytes.remove_prefix(static_cast<std::size_t>(result));
-        return 0;
-    }
-    // A write that takes nothing would be repeated forever.
-    if (result == 0) return EIO;
-    if (errno == EINTR) return 0;
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, POLLOUT)) return 0;
-    return errno;
-}
-
-}  // namespace
-
-int write_fully(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (const int error = after_write(fd, bytes, ::write(fd, bytes.data(), bytes.size()))) return error;
-    }
-    return 0;
-}
-
 LineWriter::LineWriter(int fd, std::string_view stream_name, std::size_t capacity)
     : fd_(fd),
       stream_name_(stream_name),
@@ -170,8 +141,7 @@ void LineWriter::grow(std::size_t size) {
 }
 
 void LineWriter::finish_write(std::string_view bytes, ssize_t written) const {
-    if (const int error = after_write(fd_, bytes, written)) fail_printing(stream_name_, error);
-    if (const int error = write_fully(fd_, bytes)) fail_printing(stream_name_, error);
+    if (const int error = finish_writing(fd_, bytes, written)) fail_printing(stream_name_, error);
 }
 
 }  // namespace tally

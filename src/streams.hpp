@@ -19,8 +19,9 @@
 
 namespace tally {
 
-// Ignores the broken-pipe signal, so that a reader who goes away shows up as
-// a failed write, and opens any closed standard stream on the null device.
+// Turns the signals that a reader who goes away or a resource limit sends
+// into failures of the run (one diagnostic line, status 101), and opens any
+// closed standard stream on the null device.
 void prepare_standard_streams();
 
 // One line of input as the line reader hands it out: its bytes, line feed
@@ -90,11 +91,6 @@ class LineReader {
     std::optional<LineIndex> index_;  // with the vector reading
 };
 
-// Writes all of `bytes` to `fd`, retrying an interrupted write, waiting while
-// a non-blocking descriptor is full and finishing short writes. Returns 0, or
-// the error number of the write that failed.
-int write_fully(int fd, std::string_view bytes);
-
 // What the echo of a line starts with.
 inline constexpr std::string_view echo_prefix = "input ";
 
@@ -104,7 +100,10 @@ inline constexpr std::string_view echo_prefix = "input ";
 // the error text.
 class LineWriter {
    public:
-    LineWriter(int fd, std::string_view stream_name, std::size_t capacity = std::size_t{1} << 16);
+    // The size of the buffer before any echo has grown it.
+    static constexpr std::size_t first_capacity = std::size_t{1} << 16;
+
+    LineWriter(int fd, std::string_view stream_name, std::size_t capacity = first_capacity);
 
     // Writes "input ", `text` and a line feed. They are gathered in the
     // writer's buffer, which grows to hold the longest echo and always

@@ -89,13 +89,150 @@ ProgramRun run_on(const std::string& program, int input, int error) {
     return run;
 }
 
+// Waits up to a generous limit for `fd` to hold `expected` from its start;
+// returns what arrived. The limit only keeps a broken program from hanging
+// the suite.
+std::string read_until(int fd, const std::string& expected) {
+    std::string text;
+    char chunk[4096];
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (text.size() < expected.size() && std::chrono::steady_clock::now() < give_up) {
+        pollfd request{fd, POLLIN, 0};
+        if (::poll(&request, 1, 100) <= 0) continue;
+        const ssize_t result = ::read(fd, chunk, sizeof chunk);
+        if (result <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(result));
+    }
+    return text;
+}
+
+// What a run on deck_of(cards) prints: every card has one match, so card k
+// ends with k instances.
+std::string output_of_deck_of(int cards) {
+    std::string output;
+    for (int card = 1; card <= cards; ++card) output += "input Card " + std::to_string(card) + ": 1 2 3 | 3 4 5\n";
+    const auto count = static_cast<std::uint64_t>(cards);
+    return output + banner(count) + report(count, count, count * (count + 1) / 2);
+}
+
 TEST(Faults, AFullDeviceIsAFailedWrite) {
+    // The echo of the first line fails; with no line, the banner does.
+    const std::pair<int, std::string> decks[] = {
+        {3, "line 1: failed printing to stdout: No space left on device"},
+        {0, "failed printing to stdout: No space left on device"},
+    };
     for (const std::string& program : programs_under_test()) {
-        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(full, 0);
-        const ProgramRun run = run_with_output(program, deck_of(3), full);
-        ::close(full);
-        expect_one_diagnostic(run, program, "line 1: failed printing to stdout: No space left on device");
+        for (const auto& [cards, diagnostic] : decks) {
+            const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(full, 0);
+            const ProgramRun run = run_with_output(program, deck_of(cards), full);
+            ::close(full);
+            expect_one_diagnostic(run, program, diagnostic);
+        }
+    }
+}
+
+// A file-size limit that the output reaches: the write that would pass it
+// takes what fits, the next fails (EFBIG), and that is reported like any
+// failed write, in the echo, the banner or the report, never as death by
+// SIGXFSZ. What was written is the output up to the limit.
+TEST(Faults, AFileSizeLimitIsAFailedWriteNotASignal) {
+    constexpr int cards = 100;
+    const std::string output = output_of_deck_of(cards);
+    const std::size_t echo_size = output.find("\n Ingested");
+    const std::size_t report_start = output.find("\n Processed");
+    // Where the echo of card `card` starts.
+    const auto echo_of = [&](int card) { return output.find("input Card " + std::to_string(card) + ":"); };
+    const std::string echo_failure = ": failed printing to stdout: File too large";
+    const std::string failure = "failed printing to stdout: File too large";
+    const std::pair<std::size_t, std::string> limits[] = {
+        {1, "line 1" + echo_failure},
+        {echo_of(34), "line 34" + echo_failure},
+        {echo_of(34) + 10, "line 34" + echo_failure},
+        {echo_of(100) + 5, "line 100" + echo_failure},
+        {echo_size, failure},
+        {echo_size + 5, failure},
+        {report_start, failure},
+        {output.size() - 1, failure},
+    };
+    for (const std::string& program : programs_under_test()) {
+        for (const auto& [limit, diagnostic] : limits) {
+            SCOPED_TRACE(program_name(program) + ": a limit of " + std::to_string(limit) + " bytes");
+            const int input_fd = temporary_file_with(deck_of(cards));
+            const int output_fd = temporary_file_with("");
+            // Standard error to a pipe, which no file-size limit applies to.
+            Pipe error = make_pipe();
+            ChildLimits child_limits;
+            child_limits.file_size = limit;
+            const int pid = start_program(program, {input_fd, output_fd, error.write_end}, {}, child_limits);
+            ::close(input_fd);
+            close_fd(error.write_end);
+            ProgramRun run;
+            run.standard_error = read_all(error.read_end);
+            close_fd(error.read_end);
+            wait_for_child(pid, run);
+            expect_one_diagnostic(run, program, diagnostic);
+            EXPECT_EQ(file_content(output_fd), output.substr(0, limit));
+            ::close(output_fd);
+        }
+    }
+}
+
+// The reader takes every echo line and goes away before the banner: the
+// banner is the write that fails.
+TEST(Faults, AReaderThatGoesAwayBeforeTheBannerIsAFailedWrite) {
+    constexpr int cards = 5;
+    const std::string output = output_of_deck_of(cards);
+    const std::string echo = output.substr(0, output.find("\n Ingested"));
+    for (const std::string& program : programs_under_test()) {
+        Pipe input = make_pipe();
+        Pipe output_pipe = make_pipe();
+        const Started started = start_with_error_file(program, input.read_end, output_pipe.write_end);
+        close_fd(input.read_end);
+        close_fd(output_pipe.write_end);
+        // The input stays open until the reader has gone, so the banner
+        // cannot be written before.
+        write_all(input.write_end, deck_of(cards));
+        EXPECT_EQ(read_until(output_pipe.read_end, echo), echo);
+        close_fd(output_pipe.read_end);
+        close_fd(input.write_end);
+        expect_one_diagnostic(finish(started), program, "failed printing to stdout: Broken pipe");
+    }
+}
+
+// A processor-time limit: its signal, SIGXCPU, would end the run without a
+// word; it ends with one line and status 101, at whatever line it came.
+TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
+    if (programs_are_emulated()) GTEST_SKIP() << "the limit would apply to the emulator's own time too";
+    std::signal(SIGPIPE, SIG_IGN);
+    for (const std::string& program : programs_under_test()) {
+        Pipe input = make_pipe();
+        const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(null_fd, 0);
+        ChildLimits limits;
+        limits.cpu_seconds = 1;
+        Pipe error = make_pipe();
+        const int pid = start_program(program, {input.read_end, null_fd, error.write_end}, {}, limits);
+        close_fd(input.read_end);
+        ::close(null_fd);
+        close_fd(error.write_end);
+        // Cards without end, until the program has gone and the pipe breaks.
+        std::thread writer([fd = input.write_end] {
+            const std::string block = deck_of(2000);
+            while (::write(fd, block.data(), block.size()) > 0) {
+            }
+            ::close(fd);
+        });
+        ProgramRun run;
+        run.standard_error = read_all(error.read_end);
+        close_fd(error.read_end);
+        wait_for_child(pid, run);
+        writer.join();
+        EXPECT_EQ(run.exit_status, 101);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_TRUE(std::regex_match(run.standard_error, std::regex(program_name(program) +
+                                                                     ": line [1-9][0-9]*: CPU time limit exceeded\n")))
+            << run.standard_error;
     }
 }
 
@@ -272,23 +409,6 @@ TEST(Faults, ADirectoryOnStandardInputIsAFailedRead) {
         EXPECT_EQ(run.standard_output, "");
         expect_one_diagnostic(run, program, "line 1: failed reading stdin: Is a directory");
     }
-}
-
-// Waits up to a generous limit for `fd` to hold `expected` from its start;
-// returns what arrived. The limit only keeps a broken program from hanging
-// the suite.
-std::string read_until(int fd, const std::string& expected) {
-    std::string text;
-    char chunk[4096];
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (text.size() < expected.size() && std::chrono::steady_clock::now() < give_up) {
-        pollfd request{fd, POLLIN, 0};
-        if (::poll(&request, 1, 100) <= 0) continue;
-        const ssize_t result = ::read(fd, chunk, sizeof chunk);
-        if (result <= 0) break;
-        text.append(chunk, static_cast<std::size_t>(result));
-    }
-    return text;
 }
 
 TEST(Faults, EachEchoArrivesBeforeTheNextLineIsSent) {

@@ -1,5 +1,7 @@
 // The line reader: lines as they are in the input, across its buffer's
-// growth and moves, and what it says about a line being ASCII.
+// growth and moves, and what it says about a line being ASCII. The line
+// writer: echo lines of every size around the capacities its buffer grows
+// through.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -201,6 +203,43 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
         }
     }
     choose_reading(Reading::vector);
+}
+
+// Echo lines whose "input ", text and line feed come to a few bytes either
+// side of each capacity the writer's buffer passes through, in growing order,
+// so that each grows it: every byte arrives, and (under AddressSanitizer) none
+// is written past the buffer.
+TEST(LineWriter, EchoLinesAroundEveryCapacityTheBufferGrowsThrough) {
+    const int fd = file_with("");
+    std::string expected;
+    {
+        LineWriter writer{fd, "stdout"};
+        std::string text;
+        for (std::size_t capacity = LineWriter::first_capacity; capacity <= 8 * LineWriter::first_capacity;
+             capacity *= 2) {
+            for (std::size_t size = capacity - 9; size <= capacity + 9; ++size) {
+                const std::size_t text_size = size - std::string_view{"input \n"}.size();
+                text.assign(text_size, 'x');
+                text.back() = 'y';
+                writer.write_echo(text);
+                expected += "input " + text + "\n";
+            }
+        }
+        writer.write_echo("short");
+        expected += "input short\n";
+    }
+    std::string written(expected.size() + 1, '\0');
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    std::size_t got = 0;
+    while (got < written.size()) {
+        const ssize_t result = ::read(fd, written.data() + got, written.size() - got);
+        ASSERT_GE(result, 0);
+        if (result == 0) break;
+        got += static_cast<std::size_t>(result);
+    }
+    ::close(fd);
+    written.resize(got);
+    EXPECT_TRUE(written == expected) << written.size() << " bytes written instead of " << expected.size();
 }
 
 }  // namespace

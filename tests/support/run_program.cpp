@@ -110,14 +110,18 @@ int start_program(const std::string& program, const ChildStreams& streams, const
         }
     }
     // The program must not rely on the signal dispositions of its parent.
-    ::signal(SIGPIPE, SIG_DFL);
-    if (limits.address_space != 0) {
-        const rlimit limit{limits.address_space, limits.address_space};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
-        // A program that aborts leaves no core file behind.
-        const rlimit no_core{0, 0};
-        ::setrlimit(RLIMIT_CORE, &no_core);
-    }
+    for (const int signal : {SIGPIPE, SIGXFSZ, SIGXCPU}) ::signal(signal, SIG_DFL);
+    // A program that aborts, or dies of a limit's signal, leaves no core file behind.
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const auto set_limit = [](int resource, rlim_t soft, rlim_t hard) {
+        const rlimit limit{soft, hard};
+        if (::setrlimit(resource, &limit) != 0) ::_exit(126);
+    };
+    if (limits.address_space != 0) set_limit(RLIMIT_AS, limits.address_space, limits.address_space);
+    if (limits.file_size != 0) set_limit(RLIMIT_FSIZE, limits.file_size, limits.file_size);
+    // The hard limit, which kills the process, well after the soft one.
+    if (limits.cpu_seconds != 0) set_limit(RLIMIT_CPU, limits.cpu_seconds, limits.cpu_seconds + 60);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
 }

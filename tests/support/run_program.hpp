@@ -31,6 +31,8 @@ struct ChildStreams {
 // Limits the child starts under; 0 leaves a limit as it is.
 struct ChildLimits {
     std::size_t address_space = 0;  // bytes
+    std::size_t file_size = 0;      // bytes, the most a write may take a file to
+    unsigned cpu_seconds = 0;       // processor time, after which SIGXCPU is sent
 };
 
 // Starts `program` on `streams` with the default action for every signal;
