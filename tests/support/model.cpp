@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "text.hpp"
 
@@ -9,6 +10,8 @@ namespace tally::model {
 
 Decoded decode(std::string_view bytes) {
     Decoded decoded;
+    // No more characters than bytes: one allocation for the whole line.
+    decoded.characters.reserve(bytes.size());
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[pos]);
@@ -98,19 +101,21 @@ std::optional<std::string> read_part(std::string_view line, const std::vector<Ch
         const std::size_t start = pos;
         while (pos < part.last && !is_white_space(characters[pos].code_point)) ++pos;
         ++position;
-        const std::string named = std::string(part_name) + " number " + std::to_string(position) + " " +
-                                  quote(bytes_of(line, characters, {start, pos})) + " ";
+        const auto named = [&] {
+            return std::string(part_name) + " number " + std::to_string(position) + " " +
+                   quote(bytes_of(line, characters, {start, pos})) + " ";
+        };
         std::size_t digit = characters[start].code_point == U'+' ? start + 1 : start;
         const bool all_digits = digit < pos && std::all_of(characters.begin() + static_cast<std::ptrdiff_t>(digit),
                                                            characters.begin() + static_cast<std::ptrdiff_t>(pos),
                                                            [](Character c) { return c.code_point >= U'0' && c.code_point <= U'9'; });
-        if (!all_digits) return named + "is not a number (an optional '+' and the digits 0-9 only)";
+        if (!all_digits) return named() + "is not a number (an optional '+' and the digits 0-9 only)";
         // Digit by digit, each step checked before it is taken.
         std::uint64_t value = 0;
         for (; digit < pos; ++digit) {
             const std::uint64_t digit_value = characters[digit].code_point - U'0';
             if (value > (UINT64_MAX - digit_value) / 10) {
-                return named + "is out of range (the largest number is 18446744073709551615)";
+                return named() + "is out of range (the largest number is 18446744073709551615)";
             }
             value = value * 10 + digit_value;
         }
@@ -140,20 +145,16 @@ LineResult evaluate_line(std::string_view line) {
     std::vector<std::uint64_t> own;
     if (auto bad = read_part(line, characters, {data.first, bar}, "winning", winning)) return {std::nullopt, *bad};
     if (auto bad = read_part(line, characters, {bar + 1, data.last}, "own", own)) return {std::nullopt, *bad};
-    return {match_count(winning, own), ""};
+    return {match_count(std::move(winning), own), ""};
 }
 
-std::uint64_t match_count(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own) {
-    std::uint64_t count = 0;
-    for (const std::uint64_t number : own) {
-        for (const std::uint64_t candidate : winning) {
-            if (candidate == number) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
+std::uint64_t match_count(std::vector<std::uint64_t> winning, const std::vector<std::uint64_t>& own) {
+    // Each own number that is among the winning numbers counts once; sorted,
+    // the winning numbers answer that by a binary search.
+    std::sort(winning.begin(), winning.end());
+    return static_cast<std::uint64_t>(std::count_if(own.begin(), own.end(), [&](std::uint64_t number) {
+        return std::binary_search(winning.begin(), winning.end(), number);
+    }));
 }
 
 CascadeResult cascade(const std::vector<std::uint64_t>& match_counts) {

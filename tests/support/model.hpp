@@ -1,7 +1,8 @@
 // A model of a whole run, written with rules of its own: its own UTF-8
 // decoder, its own list of white space, its own cutting into pieces and
-// number reading, a plain scan for the matches and the cascade worked out in
-// a vector of copies. The tests and the fuzzer hold the program to it.
+// number reading, a binary search of the sorted winning numbers for the
+// matches and the cascade worked out in a vector of copies. The tests and the
+// fuzzer hold the program to it.
 #pragma once
 
 #include <cstddef>
@@ -45,8 +46,9 @@ struct LineResult {
 
 LineResult evaluate_line(std::string_view trimmed_line);
 
-// How many of `own` occur in `winning`, each looked up by a scan from the start.
-std::uint64_t match_count(const std::vector<std::uint64_t>& winning, const std::vector<std::uint64_t>& own);
+// How many entries of `own` occur in `winning`: an own number counts every
+// time it occurs, a winning number once.
+std::uint64_t match_count(std::vector<std::uint64_t> winning, const std::vector<std::uint64_t>& own);
 
 // The cascade over the match counts: the copies of every card and their
 // total, or the diagnostic of its first failure (with the card's line).
