@@ -1,5 +1,6 @@
 #include "failure.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,13 @@ void write_unallocated_diagnostic(std::string_view message) noexcept {
 
 void write_coverage_counters() noexcept {
 #if TALLY_COVERAGE
+    // A run that failed at a file-size limit must still write the counters'
+    // files: the soft limit is raised as far as the hard one allows.
+    rlimit file_size;
+    if (::getrlimit(RLIMIT_FSIZE, &file_size) == 0) {
+        file_size.rlim_cur = file_size.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &file_size);
+    }
     __gcov_dump();
 #endif
 }
@@ -84,12 +92,12 @@ void fail_on_cpu_time_limit(int) noexcept {
 void exit_process(int status) noexcept {
     write_coverage_counters();
     // _exit: nothing is buffered, and no destructor of the run's state needs to run.
-    ::_exit(status);
+    ::_exit(status);  // GCOVR_EXCL_LINE: runs after the counters are written
 }
 
 void abort_process() noexcept {
     write_coverage_counters();
-    std::abort();
+    std::abort();  // GCOVR_EXCL_LINE: runs after the counters are written
 }
 
 }  // namespace tally

@@ -74,7 +74,6 @@ void LineIndex::mark_end(std::size_t end) {
 void LineIndex::describe(char* buffer, std::size_t from, std::size_t end) {
     const std::size_t first = from / 64;
     const std::size_t blocks = (end + 63) / 64 - first;
-    if (blocks == 0) return;
     // The bytes from the end to the end of its block count as neither line
     // feeds nor high bytes.
     std::memset(buffer + end, 0, blocks * 64 - (end - first * 64));

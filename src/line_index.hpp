@@ -31,8 +31,9 @@ class LineIndex {
     void grow(std::size_t capacity);
 
     // Describes the bytes of `buffer` from `from` to `end`, where the data
-    // now ends, block by block from the one that holds `from`; the bytes of
-    // that block before `from` must be the data they were when described.
+    // now ends (at least one byte: a read gave them), block by block from the
+    // one that holds `from`; the bytes of that block before `from` must be
+    // the data they were when described.
     void describe(char* buffer, std::size_t from, std::size_t end);
 
     // One past the first line feed at `from` or after it and before `end`,

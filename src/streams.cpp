@@ -38,12 +38,12 @@ void prepare_standard_streams() {
     int null_fd = -1;
     for (int fd = 0; fd <= 2; ++fd) {
         if (!is_closed(fd)) continue;
-        // open() takes the lowest free descriptor, which may be `fd` itself.
+        // open() takes the lowest free descriptor: `fd` itself, the first
+        // closed one, so the null device never holds a descriptor past 2.
         if (null_fd < 0) null_fd = ::open("/dev/null", O_RDWR);
         if (null_fd < 0) return;
         if (null_fd != fd) ::dup2(null_fd, fd);
     }
-    if (null_fd > 2) ::close(null_fd);
 }
 
 LineReader::LineReader(int fd, std::size_t initial_capacity)

@@ -362,6 +362,9 @@ TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
                 // numbers plays no part.
                 const std::vector<std::uint64_t> reversed(winning.rbegin(), winning.rend());
                 EXPECT_EQ(matches(card_line(winning, reversed)), winning.size());
+                // Own numbers that are all small, or none: no large one to look up.
+                EXPECT_EQ(matches(card_line(winning, {1, 2, 3})), with_small ? 3U : 0U);
+                EXPECT_EQ(matches(card_line(winning, {})), 0U);
             }
         }
     }

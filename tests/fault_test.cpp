@@ -560,6 +560,38 @@ TEST(Faults, AWriteInterruptedByAStopIsWrittenAgain) {
     }
 }
 
+// Standard input a Unix socket with a receive time-out, on which nothing
+// arrives for a while: the read blocks, and when the program is stopped and
+// continued there, the read fails with EINTR. It must be read again, not end
+// the run.
+TEST(Faults, AReadInterruptedByAStopIsReadAgain) {
+    for (const std::string& program : programs_under_test()) {
+        SCOPED_TRACE(program_name(program));
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        const timeval receive_time_out{30, 0};
+        ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_RCVTIMEO, &receive_time_out, sizeof receive_time_out), 0);
+        Pipe output = make_pipe();
+        const Started started = start_with_error_file(program, ends[1], output.write_end);
+        ::close(ends[1]);
+        close_fd(output.write_end);
+        // Long enough for the program to block in its first read.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (const int signal : {SIGSTOP, SIGCONT}) {
+            ASSERT_EQ(::kill(started.pid, signal), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        write_all(ends[0], "A: 1 | 1\n");
+        ::close(ends[0]);
+        const std::string standard_output = read_all(output.read_end);
+        close_fd(output.read_end);
+        const ProgramRun run = finish(started);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.standard_error, "");
+        EXPECT_EQ(standard_output, echo_lines({"A: 1 | 1"}) + banner(1) + report(1, 1, 1));
+    }
+}
+
 TEST(Faults, TenMillionCardsFromAStream) {
     // Generated as the program reads it, in runs of ten cards: the tenth has
     // no match, so the copies of a run never reach the next; the fifth has two.

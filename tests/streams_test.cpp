@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "descriptors.hpp"
 #include "digits.hpp"
 #include "reading.hpp"
 #include "streams.hpp"
@@ -240,6 +242,17 @@ TEST(LineWriter, EchoLinesAroundEveryCapacityTheBufferGrowsThrough) {
     ::close(fd);
     written.resize(got);
     EXPECT_TRUE(written == expected) << written.size() << " bytes written instead of " << expected.size();
+}
+
+// No bytes are written by no write at all: a write of nothing, which takes
+// nothing, must not be taken for a write that failed to make progress.
+TEST(WriteFully, WritesEverythingAndNothingAlike) {
+    const int fd = file_with("");
+    EXPECT_EQ(write_fully(fd, ""), 0);
+    EXPECT_EQ(write_fully(fd, "abc"), 0);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_END), 3);
+    ::close(fd);
+    EXPECT_EQ(write_fully(fd, "abc"), EBADF);
 }
 
 }  // namespace

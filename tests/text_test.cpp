@@ -141,6 +141,10 @@ TEST(Quote, EscapesQuotesBackslashesAndControlBytes) {
     EXPECT_EQ(quote("tab\tcr\r\"q\" \\"), "\"tab\\tcr\\r\\\"q\\\" \\\\\"");
     const std::string shown = "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x83\x8f";
     EXPECT_EQ(quote(shown), "\"" + shown + "\"");
+    // Bytes that are not UTF-8 (a stray continuation byte, a lead byte cut
+    // short, a byte no UTF-8 has) are shown as bytes, and what follows them
+    // as itself.
+    EXPECT_EQ(quote("a\x80" "b\xe2\x82!\xff"), "\"a\\x80b\\xe2\\x82!\\xff\"");
 }
 
 // Every character that would not show as itself is escaped as \u{...}: the

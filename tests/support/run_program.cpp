@@ -119,7 +119,11 @@ int start_program(const std::string& program, const ChildStreams& streams, const
         if (::setrlimit(resource, &limit) != 0) ::_exit(126);
     };
     if (limits.address_space != 0) set_limit(RLIMIT_AS, limits.address_space, limits.address_space);
-    if (limits.file_size != 0) set_limit(RLIMIT_FSIZE, limits.file_size, limits.file_size);
+    // The soft limit alone, which a coverage build raises to write its counters.
+    rlimit file_size;
+    if (limits.file_size != 0 && ::getrlimit(RLIMIT_FSIZE, &file_size) == 0) {
+        set_limit(RLIMIT_FSIZE, limits.file_size, file_size.rlim_max);
+    }
     // The hard limit, which kills the process, well after the soft one.
     if (limits.cpu_seconds != 0) set_limit(RLIMIT_CPU, limits.cpu_seconds, limits.cpu_seconds + 60);
     ::execvp(argv[0], argv.data());
