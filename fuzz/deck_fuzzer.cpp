@@ -7,6 +7,7 @@
 // A failed check throws here (failure_throw.cpp) instead of ending the
 // process, so one process can try millions of decks; the fuzzer looks for
 // crashes, hangs, sanitizer reports and disagreements with the model.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,18 +47,27 @@ namespace model = tally::model;
 // The deck's lines as the line reader gives them, over a pipe and with a
 // buffer small enough to move its data and to grow, with either reading: they
 // must be `lines`, and a line with a byte of 0x80 or above must never be
-// called ASCII. A thread writes the deck into the pipe while it is read, so
-// a deck of any size goes through.
+// called ASCII.
 void check_line_reader(std::string_view deck, const std::vector<std::string_view>& lines) {
     for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
         if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
         tally::choose_reading(reading);
         int pipe_ends[2];
         if (::pipe(pipe_ends) != 0) std::abort();
-        std::thread writer([&deck, fd = pipe_ends[1]] {
+        const auto write_deck = [&deck, fd = pipe_ends[1]] {
             if (tally::write_fully(fd, deck) != 0) std::abort();
             ::close(fd);
-        });
+        };
+        // A deck that the pipe can hold whole is written before it is read,
+        // which spares a thread and a wake-up at every read; a larger one is
+        // written by a thread as it is read.
+        std::thread writer;
+        const int pipe_size = ::fcntl(pipe_ends[1], F_SETPIPE_SZ, 1 << 20);
+        if (pipe_size > 0 && deck.size() <= static_cast<std::size_t>(pipe_size)) {
+            write_deck();
+        } else {
+            writer = std::thread(write_deck);
+        }
         tally::LineReader reader{pipe_ends[0], 64 + deck.size() % 61};
         for (const std::string_view expected : lines) {
             const tally::InputLine line = reader.read_line();
@@ -73,7 +83,7 @@ void check_line_reader(std::string_view deck, const std::vector<std::string_view
             }
         }
         if (!reader.read_line().empty()) disagree("the reader's end", std::string(deck));
-        writer.join();
+        if (writer.joinable()) writer.join();
         ::close(pipe_ends[0]);
     }
     tally::choose_reading(tally::Reading::vector);
@@ -95,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (error.found) return 0;
 
-        const std::string trimmed = model::trimmed(line);
+        const std::string trimmed = model::trimmed(line, decoded);
         if (tally::trim(line) != trimmed) disagree("trimming", std::string(line));
 
         // Both readings, each held to the model's count or exact diagnostic.

@@ -53,18 +53,19 @@ Decoded decode(std::string_view bytes) {
             decoded.error_offset = pos;
             return decoded;
         }
-        decoded.characters.push_back({code_point, pos, length});
+        decoded.characters.push_back({code_point, static_cast<std::uint8_t>(length), pos});
         pos += length;
     }
     return decoded;
 }
 
 bool is_white_space(char32_t code_point) {
+    // In ascending order, for the binary search.
     static constexpr char32_t white_space[] = {
         0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
         0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
     };
-    return std::find(std::begin(white_space), std::end(white_space), code_point) != std::end(white_space);
+    return std::binary_search(std::begin(white_space), std::end(white_space), code_point);
 }
 
 namespace {
@@ -126,8 +127,9 @@ std::optional<std::string> read_part(std::string_view line, const std::vector<Ch
 
 }  // namespace
 
-std::string trimmed(std::string_view line) {
-    const Decoded decoded = decode(line);
+std::string trimmed(std::string_view line) { return trimmed(line, decode(line)); }
+
+std::string trimmed(std::string_view line, const Decoded& decoded) {
     return std::string(bytes_of(line, decoded.characters, trim_span(decoded.characters, {0, decoded.characters.size()})));
 }
 

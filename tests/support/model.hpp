@@ -17,8 +17,8 @@ namespace tally::model {
 // One character of a line: its code point and where its bytes lie.
 struct Character {
     char32_t code_point;
+    std::uint8_t length;  // 1 to 4
     std::size_t offset;
-    std::size_t length;
 };
 
 // The characters of a line, or the offset of its first byte that does not
@@ -34,8 +34,10 @@ Decoded decode(std::string_view bytes);
 // The 25 code points with the White_Space property.
 bool is_white_space(char32_t code_point);
 
-// The line without white space at either end; `line` must be valid UTF-8.
+// The line without white space at either end; `line` must be valid UTF-8,
+// and `decoded` its characters where the caller has them already.
 std::string trimmed(std::string_view line);
+std::string trimmed(std::string_view line, const Decoded& decoded);
 
 // What one trimmed line gives: a match count, or the diagnostic of the
 // failure it ends the run with (without the program's name and the line).
