@@ -180,10 +180,12 @@ bool is_noncharacter(char32_t code_point) {
     return (code_point & 0xFFFE) == 0xFFFE;
 }
 
-// Whether a terminal shows the character as a visible mark of its own, so
-// that the reader of a diagnostic sees what the input holds.
+// Whether a terminal shows the character, one of two or more bytes (so not
+// ASCII), as a visible mark of its own, so that the reader of a diagnostic
+// sees what the input holds.
 bool shows_as_itself(char32_t code_point) {
-    if (code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F)) return false;
+    // The C1 controls, U+0080 to U+009F.
+    if (code_point <= 0x9F) return false;
     if (is_noncharacter(code_point)) return false;
     for (const CodePointRange& range : hidden_characters) {
         if (code_point < range.first) return true;

@@ -82,6 +82,8 @@ const std::string not_white_space[] = {
     "\xc2\x84",     "\xc2\xa1",     "\xe1\xa0\x8e" /* U+180E */,    "\xe2\x80\x8b" /* U+200B */,
     "\xe2\x80\x8c", "\xe2\x80\xa7", "\xe2\x80\xb0", "\xe2\x81\xa0" /* U+2060 */,
     "\xe3\x80\x81", "\xef\xbb\xbf" /* U+FEFF */,    "\xe1\x9a\x81",
+    // The lead bytes of white space, with other bytes after them.
+    "\xe3\x81\x82" /* U+3042 */, "\xe1\x9b\x80" /* U+16C0 */, "\xe2\x82\xac" /* U+20AC */,
 };
 
 // Each text is trimmed as it is and as a line that ends in a line feed, the
@@ -112,6 +114,9 @@ TEST(WhiteSpace, TrimHandlesLineEndsAndTextThatIsAllSpace) {
     // A trailing byte that only ends a multibyte space is not a space on its own.
     EXPECT_EQ(trim("a\xc3\xa0"), "a\xc3\xa0");
     EXPECT_EQ(trim("a\xe2\x82\xa0"), "a\xe2\x82\xa0");
+    // Nothing ends before the start of a text.
+    EXPECT_EQ(whitespace_length_before(" ", 0), 0U);
+    EXPECT_EQ(whitespace_length_before(" ", 1), 1U);
 }
 
 // UTF-8 for one code point, written out here rather than taken from the code under test.
