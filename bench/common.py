@@ -4,6 +4,7 @@ builds and a list of CPUs for everything they run)."""
 import os
 import pathlib
 import shutil
+import statistics
 import subprocess
 import sys
 
@@ -59,3 +60,20 @@ def build(options, plain=False):
             hint = " (Google Benchmark: apt-get install libbenchmark-dev)" if "benchmark" in result.stderr else ""
             sys.exit(f"building {folder.name} failed{hint}:\n{result.stderr}")
     return folder
+
+
+def progress(text):
+    """A line on standard error, for a reader waiting on a long run."""
+    print(f"  ... {text}", file=sys.stderr, flush=True)
+
+
+def pair_ratio_text(ratios, below_floor_impossible=False):
+    """The median of a program's pair ratios against the baseline, with their
+    middle half (first to third quartile): '1.063  (middle half 1.035 to
+    1.084)'. Where the baseline is a floor that no program can go below, a
+    middle half that reaches below 1 says only that the rounds swung too much
+    to tell, and that is what is printed instead of a ratio."""
+    quartiles = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else [ratios[0]] * 3
+    if below_floor_impossible and quartiles[0] < 1:
+        return f"too noisy to conclude  (middle half from below the floor to {quartiles[2]:5.3f})"
+    return f"{statistics.median(ratios):5.3f}  (middle half {quartiles[0]:5.3f} to {quartiles[2]:5.3f})"
