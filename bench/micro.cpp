@@ -22,7 +22,7 @@ std::uint64_t next_random() { return bench::next_random(state); }
 // small numbers kept from call to call, as a run keeps it from line to line.
 std::uint64_t count_matches(const std::string& line) {
     static tally::SmallNumberTable small_numbers;
-    return tally::count_matches(line, small_numbers);
+    return tally::count_matches(line, small_numbers, tally::fastest_reading());
 }
 
 const std::string typical_line =

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "card.hpp"
+#include "card_table.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
 #include "descriptors.hpp"
@@ -51,7 +52,6 @@ namespace model = tally::model;
 void check_line_reader(std::string_view deck, const std::vector<std::string_view>& lines) {
     for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
         if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
-        tally::choose_reading(reading);
         int pipe_ends[2];
         if (::pipe(pipe_ends) != 0) std::abort();
         const auto write_deck = [&deck, fd = pipe_ends[1]] {
@@ -68,7 +68,7 @@ void check_line_reader(std::string_view deck, const std::vector<std::string_view
         } else {
             writer = std::thread(write_deck);
         }
-        tally::LineReader reader{pipe_ends[0], 64 + deck.size() % 61};
+        tally::LineReader reader{pipe_ends[0], "stdin", reading, 64 + deck.size() % 61};
         for (const std::string_view expected : lines) {
             const tally::InputLine line = reader.read_line();
             if (line.bytes() != expected) disagree("the reader's lines", std::string(expected));
@@ -86,7 +86,6 @@ void check_line_reader(std::string_view deck, const std::vector<std::string_view
         if (writer.joinable()) writer.join();
         ::close(pipe_ends[0]);
     }
-    tally::choose_reading(tally::Reading::vector);
 }
 
 }  // namespace
@@ -125,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto points_failure = failure_of([&] { tally::get_points(match_count); });
         if (points_failure.has_value() != (match_count > 64)) disagree("the points", std::to_string(match_count));
         if (points_failure) return 0;
-        tally::append_card(cards, match_count);
+        cards.append(tally::score_card(match_count));
         match_counts.push_back(match_count);
     }
 

@@ -1,50 +1,15 @@
-// One card: its line's grammar, its match count and its points.
+// One card: its match count, the points it scores, and the record the card
+// table keeps of it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "checked.hpp"
-#include "memory.hpp"
-#include "line_text.hpp"
-#include "winning_numbers.hpp"
 
 namespace tally {
 
-// The most matches a card in the table can have: 65 would overflow its points
-// and end the run before the card is added.
+// The most matches a card can score: 65 would overflow its points.
 inline constexpr std::uint64_t most_matches = 64;
-
-// One card of the deck. Its instances are not kept: the copy cascade works
-// them out card by card, from the cards before it.
-struct Card {
-    std::uint8_t match_count;  // own numbers that are winning numbers, at most `most_matches`
-};
-
-// One card per input line, in input order: one byte a card. It grows with
-// realloc, so a large table moves by remapping its pages instead of being
-// copied, and it never holds two copies of itself.
-struct CardTable {
-    std::unique_ptr<Card, FreeBuffer> cards;
-    std::size_t size = 0;
-    std::size_t capacity = 0;
-};
-
-void grow_card_table(CardTable& table);
-
-// Adds a card of at most `most_matches` matches at the end of the table.
-inline void append_card(CardTable& table, std::uint64_t match_count) {
-    if (table.size == table.capacity) grow_card_table(table);
-    table.cards.get()[table.size++] = Card{static_cast<std::uint8_t>(match_count)};
-}
-
-// The match count of one trimmed card line "label: winning numbers | own
-// numbers": how many own numbers occur among the winning numbers, read with
-// the plain code. A line that is not a card, or holds a piece that is not a
-// number, ends the run. The small winning numbers are looked up in
-// `small_numbers`, which the run keeps from line to line.
-std::uint64_t count_matches_plain(LineText line, SmallNumberTable& small_numbers);
 
 // The points of a card: 0 for no match, else 2 to the power match_count - 1.
 // 65 or more matches overflow and end the run.
@@ -52,5 +17,31 @@ inline std::uint64_t get_points(std::uint64_t match_count) {
     if (match_count == 0) return 0;
     return checked_power_of_two(match_count - 1);
 }
+
+// A card that scores: its match count, which is at most `most_matches`, and
+// its points. Only score_card makes one, after get_points has checked the
+// count, so a Score never holds more.
+class Score {
+   public:
+    std::uint8_t match_count() const { return match_count_; }
+    std::uint64_t points() const { return points_; }
+
+   private:
+    friend Score score_card(std::uint64_t match_count);
+    Score(std::uint64_t match_count, std::uint64_t points)
+        : match_count_(static_cast<std::uint8_t>(match_count)), points_(points) {}
+
+    std::uint8_t match_count_;
+    std::uint64_t points_;
+};
+
+// The score of a card of `match_count` matches; 65 or more end the run.
+inline Score score_card(std::uint64_t match_count) { return Score{match_count, get_points(match_count)}; }
+
+// One card of the deck. Its instances are not kept: the copy cascade works
+// them out card by card, from the cards before it.
+struct Card {
+    std::uint8_t match_count;  // own numbers that are winning numbers, at most `most_matches`
+};
 
 }  // namespace tally

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "card.hpp"
+#include "card_table.hpp"
 
 namespace tally {
 
@@ -27,8 +28,8 @@ inline void distribute_copies(const CardTable& cards, Take take) {
     constexpr std::size_t ring_size = most_matches;
     std::array<std::uint64_t, ring_size> pending;
     pending.fill(1);
-    const std::size_t card_count = cards.size;
-    const Card* const table = cards.cards.get();
+    const std::span<const Card> table = cards.cards();
+    const std::size_t card_count = table.size();
     for (std::size_t position = 0; position < card_count; ++position) {
         std::uint64_t& slot = pending[position % ring_size];
         // No later card can add to this one, so its copies are final here.

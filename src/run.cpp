@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "card.hpp"
+#include "card_table.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
 #include "failure.hpp"
@@ -37,12 +39,12 @@ int run_tally(std::string_view program_name) {
     std::int32_t lines_processed = 0;
     CardTable cards;
     std::uint64_t total_points = 0;
-    LineReader input{STDIN_FILENO};
+    const Reading reading = fastest_reading();
+    LineReader input{STDIN_FILENO, "stdin", reading};
     LineWriter output{STDOUT_FILENO, "stdout"};
     // Static, so that its 8 KiB start as zeros from the loader instead of
     // being cleared at every start: a run happens once in a process.
     static SmallNumberTable small_numbers;
-    const Reading reading = active_reading;
 
     while (true) {
         set_failure_line(static_cast<std::uint64_t>(lines_processed) + 1);
@@ -54,15 +56,16 @@ int run_tally(std::string_view program_name) {
         // always visible above its diagnostic.
         output.write_echo(trimmed.view());
         const std::uint64_t match_count = count_matches(trimmed, small_numbers, reading);
-        total_points = checked_add(total_points, get_points(match_count));
-        append_card(cards, match_count);
+        const Score score = score_card(match_count);
+        total_points = checked_add(total_points, score.points());
+        cards.append(score);
         lines_processed = checked_add(lines_processed, std::int32_t{1});
     }
     set_failure_line(0);
     output.write_text(ingest_banner(lines_processed));
 
     const std::uint64_t total = total_card_copies(cards);
-    output.write_text(final_report(cards.size, total_points, total));
+    output.write_text(final_report(cards.size(), total_points, total));
     return 0;
 }
 

@@ -14,7 +14,6 @@
 
 #include "descriptors.hpp"
 #include "failure.hpp"
-#include "reading.hpp"
 
 namespace tally {
 
@@ -46,9 +45,12 @@ void prepare_standard_streams() {
     }
 }
 
-LineReader::LineReader(int fd, std::size_t initial_capacity)
-    : fd_(fd), buffer_(resized<char>(nullptr, initial_capacity + LineIndex::spare_bytes)), capacity_(initial_capacity) {
-    if (active_reading == Reading::vector) index_.emplace(capacity_);
+LineReader::LineReader(int fd, std::string_view stream_name, Reading reading, std::size_t initial_capacity)
+    : fd_(fd),
+      stream_name_(stream_name),
+      buffer_(resized<char>(nullptr, initial_capacity + LineIndex::spare_bytes)),
+      capacity_(initial_capacity) {
+    if (reading == Reading::vector) index_.emplace(capacity_);
 }
 
 // Makes room after the end for at least one more read: moves the bytes not
@@ -89,7 +91,8 @@ void LineReader::read_more() {
         }
         if (errno == EINTR) continue;
         if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd_, POLLIN)) continue;
-        fail("failed reading stdin: " + error_text(errno));
+        const int error = errno;
+        fail("failed reading " + std::string{stream_name_} + ": " + error_text(error));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "line_index.hpp"
 #include "line_text.hpp"
 #include "memory.hpp"
+#include "reading_choice.hpp"
 #include "text.hpp"
 
 namespace tally {
@@ -49,10 +50,14 @@ class InputLine {
 
 // Reads a descriptor a line at a time, into one buffer that grows to hold the
 // longest line. With the vector reading, the lines are found in a LineIndex
-// of the buffer.
+// of the buffer. A failed read ends the run with "failed reading <stream
+// name>: " and the error text.
 class LineReader {
    public:
-    explicit LineReader(int fd, std::size_t initial_capacity = std::size_t{1} << 20);
+    // The size of the buffer before a long line has grown it.
+    static constexpr std::size_t first_capacity = std::size_t{1} << 20;
+
+    LineReader(int fd, std::string_view stream_name, Reading reading, std::size_t initial_capacity = first_capacity);
 
     // The next line. Its bytes are valid until the next call. A failed read
     // ends the run.
@@ -79,6 +84,7 @@ class LineReader {
     }
 
     int fd_;
+    std::string_view stream_name_;  // for diagnostics: "stdin"
     // From malloc, so that a long line grows it with realloc: large blocks
     // are moved by remapping their pages, not by copying them. Past its
     // capacity lie LineIndex::spare_bytes more, for the index's last block

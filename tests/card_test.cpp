@@ -15,7 +15,7 @@
 #include "support/decks.hpp"
 #include "support/model.hpp"
 #include "support/readings.hpp"
-#include "vector_numbers.hpp"
+#include "vector_reading.hpp"
 #include "winning_numbers.hpp"
 
 namespace tally {
@@ -240,7 +240,6 @@ TEST(CountMatches, TheVectorReadingTakesTheLinesItIsMeantFor) {
         wide,
     };
     for (const std::string& line : lines) {
-        EXPECT_NE(count_matches_vector(line), left_to_plain_reading) << line;
         EXPECT_EQ(count_matches_vector(line), testing::match_count(line, Reading::plain)) << line;
     }
 }

@@ -15,7 +15,7 @@ using testing::failure_of;
 
 CardTable table_of(const std::vector<std::uint64_t>& match_counts) {
     CardTable cards;
-    for (const std::uint64_t match_count : match_counts) append_card(cards, match_count);
+    for (const std::uint64_t match_count : match_counts) cards.append(score_card(match_count));
     return cards;
 }
 
@@ -95,16 +95,16 @@ TEST(DistributeCopies, ChecksEveryAddition) {
     EXPECT_EQ(copies_of(cards).back(), std::uint64_t{1} << 63);
     // The same table sums to 2^64 - 1 exactly; one more card overflows the total.
     EXPECT_EQ(total_card_copies(cards), UINT64_MAX);
-    append_card(cards, 0);
+    cards.append(score_card(0));
     EXPECT_EQ(failure_of([&] { total_card_copies(cards); }), "attempt to add with overflow");
     // The total overflows before the last card, whose wins reach too far: the
     // cascade's failure is the one reported.
-    append_card(cards, 0);
-    append_card(cards, 2);
-    append_card(cards, 0);
+    cards.append(score_card(0));
+    cards.append(score_card(2));
+    cards.append(score_card(0));
     EXPECT_EQ(failure_of([&] { total_card_copies(cards); }),
-              "line " + std::to_string(cards.size - 1) + ": index out of bounds: the len is " +
-                  std::to_string(cards.size) + " but the index is " + std::to_string(cards.size));
+              "line " + std::to_string(cards.size() - 1) + ": index out of bounds: the len is " +
+                  std::to_string(cards.size()) + " but the index is " + std::to_string(cards.size()));
 }
 
 TEST(CheckedAdd, StopsAtTheLimitOfEachType) {

@@ -304,8 +304,8 @@ TEST(Readings, TheVectorReadingRunsWhereTheProcessorHasIt) {
     const auto has = [&](const char* flag) { return std::find(flags.begin(), flags.end(), flag) != flags.end(); };
     const bool capable = has("avx2") && has("bmi1") && has("bmi2");
     EXPECT_EQ(vector_reading_available(), capable);
-    // Each test runs in a process of its own, so nothing has chosen a reading yet.
-    EXPECT_EQ(active_reading, capable ? Reading::vector : Reading::plain);
+    // The reading every run takes.
+    EXPECT_EQ(fastest_reading(), capable ? Reading::vector : Reading::plain);
     if (!capable) GTEST_SKIP() << "this processor lacks AVX2, BMI1 or BMI2: the plain reading runs";
 }
 

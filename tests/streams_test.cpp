@@ -15,7 +15,7 @@
 
 #include "descriptors.hpp"
 #include "digits.hpp"
-#include "reading.hpp"
+#include "reading_choice.hpp"
 #include "streams.hpp"
 #include "text.hpp"
 #include "support/readings.hpp"
@@ -65,14 +65,13 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
     ascii.push_back("no line feed at the end");
 
     for (const Reading reading : testing::available_readings()) {
-        choose_reading(reading);
         for (const std::vector<std::string>* lines : {&mixed, &ascii}) {
             std::string content;
             for (const std::string& line : *lines) content += line;
             // A small buffer, so that it moves its lines to the front and grows.
             for (const std::size_t capacity : {std::size_t{64}, std::size_t{1} << 20}) {
                 const int fd = file_with(content);
-                LineReader reader{fd, capacity};
+                LineReader reader{fd, "stdin", reading, capacity};
                 for (const std::string& expected : *lines) {
                     const InputLine line = reader.read_line();
                     ASSERT_EQ(line.bytes(), expected) << capacity;
@@ -88,7 +87,6 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
             }
         }
     }
-    choose_reading(Reading::vector);
 }
 
 // A card line is read up to the byte after it, which must not be a digit. A
@@ -99,9 +97,8 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
     const std::string last = "B: 5 | 5";
     const std::string first = "A: 1 |" + std::string(40, '7') + "\n";
     for (const Reading reading : testing::available_readings()) {
-        choose_reading(reading);
         const int fd = file_with(first + last);
-        LineReader reader{fd, 1024};
+        LineReader reader{fd, "stdin", reading, 1024};
         ASSERT_EQ(reader.read_line().bytes(), first);
         const InputLine line = reader.read_line();
         ASSERT_EQ(line.bytes(), last);
@@ -109,7 +106,6 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
         EXPECT_EQ(testing::match_count(line.trimmed(), reading), 1U);
         ::close(fd);
     }
-    choose_reading(Reading::vector);
 }
 
 // Data that arrives in pieces of every size, so that a read ends inside a
@@ -122,12 +118,11 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
 // the next line look as if it were not ASCII.
 TEST(LineReader, BytesLeftBehindAMovedLineDoNotCount) {
     if (!vector_reading_available()) GTEST_SKIP() << "the vector reading does not run here";
-    choose_reading(Reading::vector);
     // The first line fills the buffer's first block to its end, so that the
     // second is read into that block alone, over the first's bytes.
     const std::string first = std::string(61, 'a') + "\xc3\xa9\n";
     const int fd = file_with(first + "b\n");
-    LineReader reader{fd, 64};
+    LineReader reader{fd, "stdin", Reading::vector, 64};
     ASSERT_EQ(reader.read_line().bytes(), first);
     const InputLine second = reader.read_line();
     ASSERT_EQ(second.bytes(), "b\n");
@@ -145,9 +140,8 @@ TEST(LineReader, NoTrimmedLineIsFollowedByADigit) {
     std::string content;
     for (const std::string& line : lines) content += line;
     for (const Reading reading : testing::available_readings()) {
-        choose_reading(reading);
         const int fd = file_with(content);
-        LineReader reader{fd, 64};
+        LineReader reader{fd, "stdin", reading, 64};
         for (const std::string& expected : lines) {
             if (expected.empty()) continue;
             const InputLine line = reader.read_line();
@@ -158,7 +152,6 @@ TEST(LineReader, NoTrimmedLineIsFollowedByADigit) {
         EXPECT_TRUE(reader.read_line().empty());
         ::close(fd);
     }
-    choose_reading(Reading::vector);
 }
 
 TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
@@ -179,12 +172,11 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
     }
 
     for (const Reading reading : testing::available_readings()) {
-        choose_reading(reading);
         for (const std::size_t piece :
              {std::size_t{1}, std::size_t{5}, std::size_t{63}, std::size_t{65}, std::size_t{100}}) {
             int pipe_ends[2];
             ASSERT_EQ(::pipe(pipe_ends), 0);
-            LineReader reader{pipe_ends[0], 256};
+            LineReader reader{pipe_ends[0], "stdin", reading, 256};
             std::size_t written = 0;
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 // The whole line must be there, and after the last one the end of the input.
@@ -204,7 +196,6 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
             ::close(pipe_ends[0]);
         }
     }
-    choose_reading(Reading::vector);
 }
 
 // Echo lines whose "input ", text and line feed come to a few bytes either

@@ -1,8 +1,13 @@
-#include "card.hpp"
+// The plain reading: the reference that every machine runs, and that reads
+// every line the vector reading (vector_reading.cpp) gives up. One pass over
+// the text after the ':' takes each number where it finds it and the white
+// space after it, finds the '|' on the way and hands each number to the
+// match count; a bad piece goes to one cold function, which finds the piece
+// again and says what is wrong with it.
+#include "plain_reading.hpp"
 
 #include <string>
 
-#include "checked.hpp"
 #include "digits.hpp"
 #include "failure.hpp"
 #include "text.hpp"
@@ -161,14 +166,6 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
     read_part<PartEnd::at_end_of_line>(card, bar + 1,
                                        [&](std::uint64_t number) { match_count += winning_numbers.count(number); });
     return match_count + winning_numbers.count_kept();
-}
-
-void grow_card_table(CardTable& table) {
-    // A first block of 1 MiB is mapped, not carved from the heap, so every
-    // later growth is a remapping.
-    const std::size_t capacity = table.capacity == 0 ? std::size_t{1} << 20 : table.capacity * 2;
-    table.cards.reset(resized(table.cards.release(), capacity * sizeof(Card)));
-    table.capacity = capacity;
 }
 
 // The diagnostics of a card line. They are cold: each ends the run.

@@ -54,7 +54,7 @@
 // stay inside the line: the last window of a line is read from 64 bytes
 // before its end, with the bytes read already masked off, and a line shorter
 // than 65 bytes is copied into a buffer of spaces first.
-#include "vector_numbers.hpp"
+#include "vector_reading.hpp"
 
 #include <array>
 #include <cstring>
@@ -207,11 +207,12 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 
 // Reads the `size` bytes at `line` from `from` on, a window at a time:
 // winning numbers up to the first '|', own numbers after it: the match count,
-// or left_to_plain_reading as soon as a window is not one this code reads,
+// or nothing as soon as a window is not one this code reads,
 // or if there is no '|'. The line is at least 65 bytes long and `from` at
 // least 1 (it follows the ':'), so every window and the byte before it lie in
 // the line.
-__attribute__((always_inline)) TALLY_AVX2 inline std::uint64_t read_numbers(const char* line, std::size_t size,
+__attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> read_numbers(const char* line,
+                                                                                           std::size_t size,
                                                                             std::size_t from) {
     // The winning numbers below 128 are kept in `low`. The set of all of
     // them is only made when it is needed: for a winning number of 128 or
@@ -232,14 +233,14 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::uint64_t read_numbers(cons
         // with the positions read already masked off.
         const bool last = offset + 64 >= size;
         const std::size_t at = last ? size - 64 : offset;
-        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return left_to_plain_reading;
+        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return std::nullopt;
         offset = last ? size : offset + window.length;
         std::uint64_t winning_ends = 0;
         std::uint64_t own_ends = window.ends;
         if (window.bars != 0) {
             // The first '|' parts the two lists; any later one is a bad piece.
             const std::uint64_t bar = window.bars & (0 - window.bars);
-            if (in_own_part || window.bars != bar) return left_to_plain_reading;
+            if (in_own_part || window.bars != bar) return std::nullopt;
             winning_ends = window.ends & (bar - 1);
             own_ends = window.ends & ~(bar - 1);
             in_own_part = true;
@@ -273,7 +274,7 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::uint64_t read_numbers(cons
         take_numbers(window, own_ends, line + at,
                      [&](unsigned number) { matches += (winning[number / 64] >> (number % 64)) & 1; });
     }
-    if (!in_own_part) return left_to_plain_reading;
+    if (!in_own_part) return std::nullopt;
     return matches;
 }
 
@@ -283,7 +284,8 @@ namespace {
 
 // A line shorter than a window, copied into spaces, which end numbers as its
 // end does. Out of line, so that the common path keeps a small frame.
-__attribute__((noinline)) TALLY_AVX2 std::uint64_t read_short_line(std::string_view line, std::size_t from) {
+__attribute__((noinline)) TALLY_AVX2 std::optional<std::uint64_t> read_short_line(std::string_view line,
+                                                                                 std::size_t from) {
     char copy[128];
     std::memset(copy, ' ', sizeof copy);
     std::memcpy(copy, line.data(), line.size());
@@ -292,7 +294,7 @@ __attribute__((noinline)) TALLY_AVX2 std::uint64_t read_short_line(std::string_v
 
 }  // namespace
 
-TALLY_AVX2 std::uint64_t count_matches_vector(std::string_view line) {
+TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view line) {
     // The colon: in the first 32 bytes, where a card's label ends, or else
     // further on.
     std::size_t colon = std::string_view::npos;
@@ -302,7 +304,7 @@ TALLY_AVX2 std::uint64_t count_matches_vector(std::string_view line) {
     } else {
         colon = line.find(':');
     }
-    if (colon == std::string_view::npos) return left_to_plain_reading;
+    if (colon == std::string_view::npos) return std::nullopt;
     if (line.size() >= 65) return read_numbers(line.data(), line.size(), colon + 1);
     return read_short_line(line, colon + 1);
 }
@@ -311,7 +313,7 @@ TALLY_AVX2 std::uint64_t count_matches_vector(std::string_view line) {
 
 // Built without the vector code, the vector reading is never available, and
 // nothing calls this.
-std::uint64_t count_matches_vector(std::string_view) { return left_to_plain_reading; }
+std::optional<std::uint64_t> count_matches_vector(std::string_view) { return std::nullopt; }
 
 #endif
 
