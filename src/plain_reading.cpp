@@ -7,11 +7,12 @@
 #include "plain_reading.hpp"
 
 #include <string>
+#include <utility>
 
 #include "digits.hpp"
 #include "failure.hpp"
 #include "text.hpp"
-#include "winning_numbers.hpp"
+#include "match_counter.hpp"
 
 namespace tally {
 
@@ -157,15 +158,12 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
     // The winning part runs to the first '|' and is read whole before the
     // own part is looked at, so a bad winning number is the one reported
     // when both parts hold one.
-    WinningNumbers winning_numbers{small_numbers};
+    MatchCounter matches{small_numbers};
     const std::size_t bar =
-        read_part<PartEnd::at_bar>(card, 0, [&](std::uint64_t number) { winning_numbers.add(number); });
+        read_part<PartEnd::at_bar>(card, 0, [&](std::uint64_t number) { matches.add_winning(number); });
     if (bar == card.text.size()) fail_without_bar(card);
-    // An own number is counted every time it occurs, a winning number once.
-    std::uint64_t match_count = 0;
-    read_part<PartEnd::at_end_of_line>(card, bar + 1,
-                                       [&](std::uint64_t number) { match_count += winning_numbers.count(number); });
-    return match_count + winning_numbers.count_kept();
+    read_part<PartEnd::at_end_of_line>(card, bar + 1, [&](std::uint64_t number) { matches.add_own(number); });
+    return std::move(matches).total();
 }
 
 // The diagnostics of a card line. They are cold: each ends the run.

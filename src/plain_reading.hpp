@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "line_text.hpp"
-#include "winning_numbers.hpp"
+#include "match_counter.hpp"
 
 namespace tally {
 

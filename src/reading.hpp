@@ -7,7 +7,7 @@
 #include "plain_reading.hpp"
 #include "reading_choice.hpp"
 #include "vector_reading.hpp"
-#include "winning_numbers.hpp"
+#include "match_counter.hpp"
 
 namespace tally {
 

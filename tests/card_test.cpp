@@ -16,7 +16,7 @@
 #include "support/model.hpp"
 #include "support/readings.hpp"
 #include "vector_reading.hpp"
-#include "winning_numbers.hpp"
+#include "match_counter.hpp"
 
 namespace tally {
 namespace {

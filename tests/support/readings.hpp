@@ -6,7 +6,7 @@
 
 #include "line_text.hpp"
 #include "reading.hpp"
-#include "winning_numbers.hpp"
+#include "match_counter.hpp"
 
 namespace tally::testing {
 

@@ -1,4 +1,4 @@
-#include "winning_numbers.hpp"
+#include "match_counter.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -68,35 +68,38 @@ void sort_numbers(std::span<std::uint64_t> numbers) {
                    64 - static_cast<unsigned>(std::countl_zero(differing)));
 }
 
-LargeNumbers::LargeNumbers() = default;
+LargeNumbers::LargeNumbers() : lists_(ScannedList{}) {}
 
 LargeNumbers::~LargeNumbers() = default;
 
 void LargeNumbers::add_winning(std::uint64_t number) {
-    if (!many_) {
-        if (few_count_ < winning_scan_limit) {
-            few_[few_count_++] = number;
+    if (auto* const scanned = std::get_if<ScannedList>(&lists_)) {
+        if (scanned->size < scan_limit) {
+            scanned->winning[scanned->size++] = number;
             return;
         }
-        many_ = std::make_unique<Many>();
-        many_->winning.assign(few_.begin(), few_.end());
+        // No own number has been looked up yet: they all come after the
+        // winning numbers.
+        SortedLists sorted;
+        sorted.winning.assign(scanned->winning.begin(), scanned->winning.end());
+        lists_ = std::move(sorted);
     }
-    many_->winning.push_back(number);
+    std::get<SortedLists>(lists_).winning.push_back(number);
 }
 
-std::uint64_t LargeNumbers::count_own(std::uint64_t number) {
-    if (!many_) {
-        const std::uint64_t* const begin = few_.data();
-        const std::uint64_t* const end = begin + few_count_;
-        return std::find(begin, end, number) != end ? 1 : 0;
+void LargeNumbers::add_own(std::uint64_t number) {
+    if (auto* const scanned = std::get_if<ScannedList>(&lists_)) {
+        const auto winning = std::span{scanned->winning}.first(scanned->size);
+        scanned->matches += std::find(winning.begin(), winning.end(), number) != winning.end() ? 1 : 0;
+        return;
     }
-    many_->own.push_back(number);
-    return 0;
+    std::get<SortedLists>(lists_).own.push_back(number);
 }
 
-std::uint64_t LargeNumbers::merge_kept() {
-    std::vector<std::uint64_t>& winning = many_->winning;
-    std::vector<std::uint64_t>& own = many_->own;
+std::uint64_t LargeNumbers::matches() {
+    if (const auto* const scanned = std::get_if<ScannedList>(&lists_)) return scanned->matches;
+    std::vector<std::uint64_t>& winning = std::get<SortedLists>(lists_).winning;
+    std::vector<std::uint64_t>& own = std::get<SortedLists>(lists_).own;
     if (own.empty()) return 0;
     sort_numbers(winning);
     sort_numbers(own);
