@@ -1,8 +1,10 @@
-// Decimal digits of a card line's numbers: one byte at a time, or eight.
+// Decimal digits of a card line's numbers: one byte at a time, or eight, and
+// a whole run of them read by read_digits.
 #pragma once
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -51,5 +53,73 @@ inline unsigned leading_digits(std::uint64_t marks) { return static_cast<unsigne
 
 inline constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
                                                                100000, 1000000, 10000000, 100000000};
+
+// Whether the `count` digits at `digits`, more than nineteen, make a number
+// that fits in 64 bits; `value` is what they give wrapped around at 2^64.
+// The number is high * 10^19 + low, low the value of its last nineteen
+// digits, so it fits only if high is 0, or 1 and the number is below 2^64;
+// then `value` is the number itself, at least 10^19 if high is 1. A number of
+// high 1 that does not fit is below 2 * 10^19 and wraps around once, to below
+// 2 * 10^19 - 2^64 < 10^19.
+inline bool long_number_fits(const char* digits, std::size_t count, std::uint64_t value) {
+    constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000U;
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i < count - 19; ++i) {
+        high = high * 10 + digit_value(digits[i]);
+        if (high > 1) return false;
+    }
+    return high == 0 || value >= ten_to_19;
+}
+
+// A run of digits: its value, where it ends, and whether it fits in 64 bits
+// (if not, `value` is what the digits give wrapped around at 2^64).
+struct DigitRun {
+    std::uint64_t value;
+    std::size_t end;  // the position of the first byte after the digits
+    bool fits;
+};
+
+// The run of digits that starts at `pos` of the `size` bytes at `data`, with
+// the digit there, whose value the caller has found in telling a number from
+// the other pieces, given as `first_digit`. The byte at `size` must be
+// readable and no digit (a LineText's next byte is one), so that the run ends
+// at the latest there, without a check of the end. Up to four digits, the
+// most a card usually has, are taken one at a time; past them, eight a step
+// while eight bytes of the text are left, then one at a time again.
+inline DigitRun read_digits(const char* data, std::size_t size, std::size_t pos, unsigned first_digit) {
+    const std::size_t first = pos;
+    std::uint64_t value = first_digit;
+    const auto take_digit = [&] {
+        const unsigned digit = digit_value(data[pos + 1]);
+        if (digit > 9) return false;
+        value = value * 10 + digit;
+        ++pos;
+        return true;
+    };
+    if (!(take_digit() && take_digit() && take_digit())) return {value, pos + 1, true};
+    ++pos;
+    for (;;) {
+        if (size - pos < 8) {
+            for (unsigned digit; (digit = digit_value(data[pos])) <= 9; ++pos) value = value * 10 + digit;
+            break;
+        }
+        const std::uint64_t values = eight_digit_values(data + pos);
+        const std::uint64_t marks = not_digits(values);
+        if (marks == 0) {
+            value = value * 100'000'000 + digits_value(values, 8);
+            pos += 8;
+            continue;
+        }
+        if (const unsigned count = leading_digits(marks)) {
+            value = value * powers_of_ten[count] + digits_value(values, count);
+            pos += count;
+        }
+        break;
+    }
+    // Nineteen digits never overflow; a longer number has wrapped around if
+    // it does not fit.
+    const std::size_t count = pos - first;
+    return {value, pos, count <= 19 || long_number_fits(data + first, count, value)};
+}
 
 }  // namespace tally

@@ -37,23 +37,6 @@ struct CardData {
 // says whether it is out of range or no number at all.
 [[noreturn, gnu::cold]] void fail_on_piece(const CardData& card, NumberList list, std::size_t at);
 
-// Whether the `count` digits at `digits`, more than nineteen, make a number
-// that fits in 64 bits; `value` is what they give wrapped around at 2^64.
-// The number is high * 10^19 + low, low the value of its last nineteen
-// digits, so it fits only if high is 0, or 1 and the number is below 2^64;
-// then `value` is the number itself, at least 10^19 if high is 1. A number of
-// high 1 that does not fit is below 2 * 10^19 and wraps around once, to below
-// 2 * 10^19 - 2^64 < 10^19.
-bool long_number_fits(const char* digits, std::size_t count, std::uint64_t value) {
-    constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000U;
-    std::uint64_t high = 0;
-    for (std::size_t i = 0; i < count - 19; ++i) {
-        high = high * 10 + digit_value(digits[i]);
-        if (high > 1) return false;
-    }
-    return high == 0 || value >= ten_to_19;
-}
-
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
 // the value of every piece, left to right, to `take`. Gives the position of
 // the '|' that ends the winning part, or the end of the line.
@@ -67,17 +50,18 @@ std::size_t read_part(const CardData& card, std::size_t pos, Take take) {
     const char* const data = card.text.data();
     const std::size_t size = card.text.size();
     while (pos < size) {
-        unsigned digit = digit_value(data[pos]);
+        const char byte = data[pos];
+        unsigned digit = digit_value(byte);
         if (digit > 9) {
             // White space between pieces, the end of the part, or a '+'
             // before a digit, which starts a number too. Anything else is
             // not a number.
-            if (is_ascii_white_space(static_cast<unsigned char>(data[pos]))) {
+            if (is_ascii_white_space(static_cast<unsigned char>(byte))) {
                 ++pos;
                 continue;
             }
-            if (part_end == PartEnd::at_bar && data[pos] == '|') return pos;
-            if (data[pos] == '+' && (digit = digit_value(data[pos + 1])) <= 9) {
+            if (part_end == PartEnd::at_bar && byte == '|') return pos;
+            if (byte == '+' && (digit = digit_value(data[pos + 1])) <= 9) {
                 ++pos;
             } else if (const std::size_t space = whitespace_length_at(card.text, pos)) {
                 pos += space;
@@ -86,61 +70,23 @@ std::size_t read_part(const CardData& card, std::size_t pos, Take take) {
                 fail_on_piece(card, list, pos);
             }
         }
-        // Up to four digits, the most a card usually has, are taken one at a
-        // time; past them, eight a step while eight bytes are left, then one
-        // at a time again. The run ends at the latest at the byte after the
-        // text, which a LineText has and is no digit, so the digits need no
-        // check of the text's end. When the run ends, `digit` holds what
-        // digit_value gave for the byte after it, and the separator check
-        // below tells a space by it, without loading the byte again.
-        std::uint64_t value = digit;
-        const auto take_digit = [&] {
-            if ((digit = digit_value(data[++pos])) <= 9) {
-                value = value * 10 + digit;
-                return true;
-            }
-            return false;
-        };
-        if (take_digit() && take_digit() && take_digit()) {
-            const std::size_t first_digit = pos - 3;
-            for (;;) {
-                if (size - pos <= 8) {
-                    while (take_digit()) {
-                    }
-                    break;
-                }
-                const std::uint64_t values = eight_digit_values(data + pos + 1);
-                const std::uint64_t marks = not_digits(values);
-                if (marks == 0) {
-                    value = value * 100'000'000 + digits_value(values, 8);
-                    pos += 8;
-                    continue;
-                }
-                if (const unsigned count = leading_digits(marks)) {
-                    value = value * powers_of_ten[count] + digits_value(values, count);
-                    pos += count;
-                }
-                digit = digit_value(data[++pos]);
-                break;
-            }
-            // Nineteen digits never overflow; a longer number has wrapped
-            // around if it does not fit.
-            if (pos - first_digit > 19 && !long_number_fits(data + first_digit, pos - first_digit, value))
-                [[unlikely]] {
-                fail_on_piece(card, list, first_digit);
-            }
+        const DigitRun number = read_digits(data, size, pos, digit);
+        if (!number.fits) [[unlikely]] {
+            fail_on_piece(card, list, pos);
         }
+        pos = number.end;
         // The number ends at white space, which goes with it, or at the end
-        // of its part or of the line. A space after the end of the text
-        // takes the position past it, which ends the loop all the same.
-        if (digit == static_cast<unsigned>(' ' - '0')) {
+        // of its part or of the line. The byte after the text can be read: a
+        // space there takes the position past the end, which ends the loop
+        // all the same.
+        if (data[pos] == ' ') {
             ++pos;
         } else if (pos < size && (part_end == PartEnd::at_end_of_line || data[pos] != '|')) {
             const std::size_t space = whitespace_length_at(card.text, pos);
             if (space == 0) fail_on_piece(card, list, pos);
             pos += space;
         }
-        take(value);
+        take(number.value);
     }
     return size;
 }
