@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "streams.hpp"
+#include "support/decks.hpp"
 #include "support/expect_diagnostic.hpp"
 #include "support/expected_output.hpp"
 #include "support/run_program.hpp"
@@ -45,10 +47,13 @@ std::string deck_of(int cards) {
     return deck;
 }
 
-// A program running with its standard error going to a file.
+// A program running with its standard error going to a file, and, when it
+// was started with start_reading_output, its standard output to a pipe whose
+// read end (`output`) the test holds.
 struct Started {
     int pid = -1;
     int error_fd = -1;
+    int output = -1;
 };
 
 // Starts `program` on `input` and `output`, closing neither, with standard
@@ -58,9 +63,24 @@ Started start_with_error_file(const std::string& program, int input, int output,
     return {start_program(program, {input, output, error_fd}, {}, limits), error_fd};
 }
 
-// Waits for the program and collects its exit and its standard error.
-ProgramRun finish(const Started& started) {
+// Starts `program` on `input` (which the test then closes, if it likes) with
+// standard output to a pipe that the test reads from `output`, and standard
+// error to a new file.
+Started start_reading_output(const std::string& program, int input, const ChildLimits& limits = {}) {
+    Pipe output = make_pipe();
+    Started started = start_with_error_file(program, input, output.write_end, limits);
+    close_fd(output.write_end);
+    started.output = output.read_end;
+    return started;
+}
+
+// Reads what is left of the program's standard output, if the test reads it
+// and has not closed it, then waits for the program and collects its exit
+// and its standard error.
+ProgramRun finish(Started& started) {
     ProgramRun run;
+    if (started.output >= 0) run.standard_output = read_all(started.output);
+    close_fd(started.output);
     wait_for_child(started.pid, run);
     run.standard_error = file_content(started.error_fd);
     ::close(started.error_fd);
@@ -71,7 +91,7 @@ ProgramRun finish(const Started& started) {
 // the test then closes) and standard error to a file.
 ProgramRun run_with_output(const std::string& program, const std::string& input, int output) {
     const int input_fd = temporary_file_with(input);
-    const Started started = start_with_error_file(program, input_fd, output);
+    Started started = start_with_error_file(program, input_fd, output);
     ::close(input_fd);
     return finish(started);
 }
@@ -186,15 +206,13 @@ TEST(Faults, AReaderThatGoesAwayBeforeTheBannerIsAFailedWrite) {
     const std::string echo = output.substr(0, output.find("\n Ingested"));
     for (const std::string& program : programs_under_test()) {
         Pipe input = make_pipe();
-        Pipe output_pipe = make_pipe();
-        const Started started = start_with_error_file(program, input.read_end, output_pipe.write_end);
+        Started started = start_reading_output(program, input.read_end);
         close_fd(input.read_end);
-        close_fd(output_pipe.write_end);
         // The input stays open until the reader has gone, so the banner
         // cannot be written before.
         write_all(input.write_end, deck_of(cards));
-        EXPECT_EQ(read_until(output_pipe.read_end, echo), echo);
-        close_fd(output_pipe.read_end);
+        EXPECT_EQ(read_until(started.output, echo), echo);
+        close_fd(started.output);
         close_fd(input.write_end);
         expect_one_diagnostic(finish(started), program, "failed printing to stdout: Broken pipe");
     }
@@ -238,16 +256,14 @@ TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
 
 TEST(Faults, AReaderThatGoesAwayIsAFailedWriteNotASignal) {
     for (const std::string& program : programs_under_test()) {
-        Pipe output = make_pipe();
         const int input_fd = temporary_file_with(deck_of(100000));
-        const Started started = start_with_error_file(program, input_fd, output.write_end);
+        Started started = start_reading_output(program, input_fd);
         ::close(input_fd);
-        close_fd(output.write_end);
         // Like `head -n 1`: read the first line, then leave.
         std::string first_line;
         char byte = 0;
-        while (first_line.find('\n') == std::string::npos && ::read(output.read_end, &byte, 1) == 1) first_line += byte;
-        close_fd(output.read_end);
+        while (first_line.find('\n') == std::string::npos && ::read(started.output, &byte, 1) == 1) first_line += byte;
+        close_fd(started.output);
         const ProgramRun run = finish(started);
         EXPECT_EQ(first_line, "input Card 1: 1 2 3 | 3 4 5\n");
         // The echo of some later line is the write that fails; which one
@@ -352,18 +368,11 @@ std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pa
     }
 }
 
-// A card line of at least `length` bytes.
-std::string wide_line(std::size_t length) {
-    std::string wide = "Wide: 7 |";
-    while (wide.size() < length) wide += " 8 9";
-    return wide + " 7\n";
-}
-
 // A deck of ordinary cards with lines longer than the pipe buffer among them:
 // one that the writer sends as a single piece and one that it sends as it is.
 std::string deck_with_long_lines() {
     const std::string deck = deck_of(300);
-    return deck + wide_line(20'000) + deck + wide_line(std::size_t{3} << 20) + deck;
+    return deck + long_card(20'000) + "\n" + deck + long_card(std::size_t{3} << 20) + "\n" + deck;
 }
 
 TEST(Faults, SlowAndNonBlockingReadersLoseAndRepeatNothing) {
@@ -381,7 +390,7 @@ TEST(Faults, SlowAndNonBlockingReadersLoseAndRepeatNothing) {
                 ASSERT_GT(::fcntl(output.write_end, F_SETPIPE_SZ, 4096), 0);
             }
             const int input_fd = temporary_file_with(deck);
-            const Started started = start_with_error_file(program, input_fd, output.write_end);
+            Started started = start_with_error_file(program, input_fd, output.write_end);
             ::close(input_fd);
             close_fd(output.write_end);
             const std::string drained = drain_slowly(output.read_end, 1000, std::chrono::microseconds(200), 200);
@@ -437,7 +446,7 @@ TEST(Faults, EachEchoArrivesBeforeTheNextLineIsSent) {
     }
 }
 
-constexpr std::size_t read_block = std::size_t{1} << 20;  // the reader's first buffer size
+constexpr std::size_t read_block = LineReader::first_capacity;
 
 // Text of `size` bytes that ends with `tail`, padded in front with a card.
 std::string line_ending_with(const std::string& tail, std::size_t size) {
@@ -508,14 +517,11 @@ TEST(Faults, ALineLargerThanMemoryAllowsEndsWithOneLineAndAnAbort) {
         for (const std::string& program : programs_under_test()) {
             SCOPED_TRACE(program_name(program) + (before.empty() ? ": the first line" : ": the second line"));
             ASSERT_EQ(::lseek(input_fd, 0, SEEK_SET), 0);
-            Pipe output = make_pipe();
-            const Started started =
-                start_with_error_file(program, input_fd, output.write_end, ChildLimits{std::size_t{256} << 20});
-            close_fd(output.write_end);
-            const std::string standard_output = read_all(output.read_end);
-            close_fd(output.read_end);
+            ChildLimits limits;
+            limits.address_space = std::size_t{256} << 20;
+            Started started = start_reading_output(program, input_fd, limits);
             const ProgramRun run = finish(started);
-            EXPECT_EQ(standard_output, before.empty() ? "" : echo_lines({"A: 1 | 1"}));
+            EXPECT_EQ(run.standard_output, before.empty() ? "" : echo_lines({"A: 1 | 1"}));
             EXPECT_EQ(run.standard_error,
                       program_name(program) + (before.empty() ? ": line 1" : ": line 2") + ": out of memory\n");
             EXPECT_EQ(run.signal, SIGABRT);
@@ -541,7 +547,7 @@ TEST(Faults, AWriteInterruptedByAStopIsWrittenAgain) {
         ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &buffer_size, sizeof buffer_size), 0);
         ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_SNDTIMEO, &send_time_out, sizeof send_time_out), 0);
         const int input_fd = temporary_file_with(deck);
-        const Started started = start_with_error_file(program, input_fd, ends[1]);
+        Started started = start_with_error_file(program, input_fd, ends[1]);
         ::close(input_fd);
         ::close(ends[1]);
         // Long enough for the buffer to fill and a write to block.
@@ -571,10 +577,8 @@ TEST(Faults, AReadInterruptedByAStopIsReadAgain) {
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         const timeval receive_time_out{30, 0};
         ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_RCVTIMEO, &receive_time_out, sizeof receive_time_out), 0);
-        Pipe output = make_pipe();
-        const Started started = start_with_error_file(program, ends[1], output.write_end);
+        Started started = start_reading_output(program, ends[1]);
         ::close(ends[1]);
-        close_fd(output.write_end);
         // Long enough for the program to block in its first read.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         for (const int signal : {SIGSTOP, SIGCONT}) {
@@ -583,12 +587,10 @@ TEST(Faults, AReadInterruptedByAStopIsReadAgain) {
         }
         write_all(ends[0], "A: 1 | 1\n");
         ::close(ends[0]);
-        const std::string standard_output = read_all(output.read_end);
-        close_fd(output.read_end);
         const ProgramRun run = finish(started);
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.standard_error, "");
-        EXPECT_EQ(standard_output, echo_lines({"A: 1 | 1"}) + banner(1) + report(1, 1, 1));
+        EXPECT_EQ(run.standard_output, echo_lines({"A: 1 | 1"}) + banner(1) + report(1, 1, 1));
     }
 }
 
@@ -597,10 +599,8 @@ TEST(Faults, TenMillionCardsFromAStream) {
     // no match, so the copies of a run never reach the next; the fifth has two.
     constexpr std::uint64_t cards = 10'000'000;
     Pipe input = make_pipe();
-    Pipe output = make_pipe();
-    const Started started = start_with_error_file(KESTREL_PATH, input.read_end, output.write_end);
+    Started started = start_reading_output(KESTREL_PATH, input.read_end);
     close_fd(input.read_end);
-    close_fd(output.write_end);
     std::thread writer([fd = input.write_end] {
         std::string block;
         for (std::uint64_t card = 1; card <= cards; ++card) {
@@ -617,7 +617,7 @@ TEST(Faults, TenMillionCardsFromAStream) {
     std::string tail;
     char chunk[65536];
     while (true) {
-        const ssize_t result = ::read(output.read_end, chunk, sizeof chunk);
+        const ssize_t result = ::read(started.output, chunk, sizeof chunk);
         if (result <= 0) break;
         const std::string_view piece(chunk, static_cast<std::size_t>(result));
         for (const char byte : piece) echo_lines_seen += byte == '\n' ? 1 : 0;
@@ -625,7 +625,6 @@ TEST(Faults, TenMillionCardsFromAStream) {
         if (tail.size() > 4096) tail.erase(0, tail.size() - 4096);
     }
     writer.join();
-    close_fd(output.read_end);
     const ProgramRun run = finish(started);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     // Work the copies out the slow way, independently of the program.

@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/decks.hpp"
 #include "support/expected_output.hpp"
 #include "support/run_program.hpp"
 #include "support/trace_writes.hpp"
 
 namespace tally::testing {
 namespace {
-
-// A card line of at least `length` bytes, whose one own number 7 matches.
-std::string long_card(std::size_t length) {
-    std::string line = "Long: 7 |";
-    while (line.size() < length) line += " 8 9";
-    return line + " 7";
-}
 
 TEST(Writes, EveryEchoLineGoesOutWholeInOneWriteOfItsOwn) {
     if (!writes_can_be_traced()) GTEST_SKIP() << "ptrace does not reach a program run by an emulator";

@@ -1,6 +1,7 @@
 // Pieces of generated decks that several tests build on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ inline std::string repeated(const std::string& piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += piece;
     return text;
+}
+
+// A card line of at least `length` bytes, without a line feed, whose one own
+// number 7 matches: "Long: 7 | 8 9 8 9 ... 7".
+inline std::string long_card(std::size_t length) {
+    std::string line = "Long: 7 |";
+    while (line.size() < length) line += " 8 9";
+    return line + " 7";
 }
 
 // A card line with `count` matches: the winning number 1, and 1 `count` times.

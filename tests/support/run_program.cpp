@@ -18,11 +18,11 @@
 
 namespace tally::testing {
 
-namespace {
-
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
+
+namespace {
 
 // Throws if `bytes` are more than a test may give or collect.
 void check_size(std::size_t bytes, const char* what) {

@@ -13,6 +13,11 @@ namespace tally::testing {
 // it, the helpers below throw, and run_program stops the program first.
 inline constexpr std::size_t most_test_bytes = std::size_t{256} << 20;
 
+// Throws, with `what` and the text of errno, unless `ok`: for the system
+// calls of the test helpers, whose failure is the test machine's, not the
+// program's.
+void check(bool ok, const char* what);
+
 struct ProgramRun {
     std::string standard_output;
     std::string standard_error;

@@ -1,5 +1,7 @@
 #include "support/trace_writes.hpp"
 
+#include "support/run_program.hpp"
+
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -15,10 +17,6 @@
 namespace tally::testing {
 
 namespace {
-
-void check(bool ok, const char* what) {
-    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
 
 // The child: stops for the tracer to attach its options, then runs the
 // program with `input`, `output` and `error` as its standard streams.
