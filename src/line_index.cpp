@@ -1,7 +1,5 @@
 #include "line_index.hpp"
 
-#include <cstring>
-
 #if TALLY_VECTOR_CODE
 #include "avx2.hpp"
 #endif
@@ -12,7 +10,11 @@ namespace {
 
 // A word for every block of the buffer, and one for the block of the end
 // when that is the capacity.
-std::size_t words_for(std::size_t capacity) { return (capacity / 64 + 1) * sizeof(std::uint64_t); }
+std::size_t words_for(std::size_t capacity) { return capacity / LineIndex::block_size + 1; }
+
+// The bits of the bytes of a block before `end` (its offset in the block, 1
+// to 64).
+std::uint64_t bytes_before(std::size_t end) { return ~std::uint64_t{0} >> (LineIndex::block_size - end); }
 
 #if TALLY_VECTOR_CODE
 
@@ -28,7 +30,7 @@ TALLY_AVX2 void scan_blocks_vector(const char* data, std::size_t blocks, std::ui
         const __m256i low = load(data + block * 64);
         const __m256i high = load(data + block * 64 + 32);
         line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
-        high_bytes[block] = bits_of(_mm256_or_si256(low, high));
+        high_bytes[block] = bits_of(low, high);
     };
     // Two blocks a step, for long runs without a line feed.
     std::size_t block = 0;
@@ -54,15 +56,15 @@ LineIndex::LineIndex(std::size_t capacity) {
 }
 
 void LineIndex::grow(std::size_t capacity) {
-    line_feeds_.reset(resized(line_feeds_.release(), words_for(capacity)));
-    high_bytes_.reset(resized(high_bytes_.release(), words_for(capacity)));
+    line_feeds_.reset(resized(line_feeds_.release(), words_for(capacity) * sizeof(std::uint64_t)));
+    high_bytes_.reset(resized(high_bytes_.release(), words_for(capacity) * sizeof(std::uint64_t)));
 }
 
 // Sets the bit of `end`. Its block is the last one described, or a new one
 // when `end` starts a block.
 void LineIndex::mark_end(std::size_t end) {
-    const std::size_t word = end / 64;
-    const std::uint64_t bit = std::uint64_t{1} << (end % 64);
+    const std::size_t word = end / block_size;
+    const std::uint64_t bit = std::uint64_t{1} << (end % block_size);
     if (bit == 1) {
         line_feeds_.get()[word] = bit;
         high_bytes_.get()[word] = 0;
@@ -71,14 +73,23 @@ void LineIndex::mark_end(std::size_t end) {
     }
 }
 
-void LineIndex::describe(char* buffer, std::size_t from, std::size_t end) {
-    const std::size_t first = from / 64;
-    const std::size_t blocks = (end + 63) / 64 - first;
-    // The bytes from the end to the end of its block count as neither line
+void LineIndex::describe(const char* buffer, std::size_t from, std::size_t end) {
+    const std::size_t first = from / block_size;
+    const std::size_t last = (end - 1) / block_size;
+    scan_blocks_vector(buffer + first * block_size, last - first + 1, line_feeds_.get() + first,
+                       high_bytes_.get() + first);
+    // The bytes past the end, in the last block, count as neither line
     // feeds nor high bytes.
-    std::memset(buffer + end, 0, blocks * 64 - (end - first * 64));
-    scan_blocks_vector(buffer + first * 64, blocks, line_feeds_.get() + first, high_bytes_.get() + first);
+    const std::uint64_t data = bytes_before(end - last * block_size);
+    line_feeds_.get()[last] &= data;
+    high_bytes_.get()[last] &= data;
     mark_end(end);
+}
+
+bool LineIndex::all_ascii(std::size_t from, std::size_t to) const {
+    std::uint64_t high_bytes = 0;
+    for (std::size_t word = from / block_size; word * block_size < to; ++word) high_bytes |= high_bytes_.get()[word];
+    return high_bytes == 0;
 }
 
 }  // namespace tally

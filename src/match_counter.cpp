@@ -80,8 +80,9 @@ void LargeNumbers::add_winning(std::uint64_t number) {
         }
         // No own number has been looked up yet: they all come after the
         // winning numbers.
+        const auto winning = std::span{scanned->winning}.first(scanned->size);
         SortedLists sorted;
-        sorted.winning.assign(scanned->winning.begin(), scanned->winning.end());
+        sorted.winning.assign(winning.begin(), winning.end());
         lists_ = std::move(sorted);
     }
     std::get<SortedLists>(lists_).winning.push_back(number);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 
 #include "failure.hpp"
 
@@ -23,5 +24,28 @@ Element* resized(Element* buffer, std::size_t size) {
     if (grown == nullptr) fail_out_of_memory();
     return static_cast<Element*>(grown);
 }
+
+// A buffer of `capacity()` bytes from malloc, with `padding` more past them
+// that may be read and written: for code that reads whole blocks, the last
+// of which may reach past the data, or that marks the end of the data. It
+// grows with realloc, keeping its bytes.
+template <std::size_t padding>
+class PaddedBuffer {
+   public:
+    explicit PaddedBuffer(std::size_t capacity)
+        : bytes_(resized<char>(nullptr, capacity + padding)), capacity_(capacity) {}
+
+    char* data() const { return bytes_.get(); }
+    std::size_t capacity() const { return capacity_; }
+
+    void grow(std::size_t capacity) {
+        bytes_.reset(resized(bytes_.release(), capacity + padding));
+        capacity_ = capacity;
+    }
+
+   private:
+    std::unique_ptr<char, FreeBuffer> bytes_;
+    std::size_t capacity_;
+};
 
 }  // namespace tally

@@ -48,9 +48,8 @@ void prepare_standard_streams() {
 LineReader::LineReader(int fd, std::string_view stream_name, Reading reading, std::size_t initial_capacity)
     : fd_(fd),
       stream_name_(stream_name),
-      buffer_(resized<char>(nullptr, initial_capacity + LineIndex::spare_bytes)),
-      capacity_(initial_capacity) {
-    if (reading == Reading::vector) index_.emplace(capacity_);
+      buffer_(initial_capacity) {
+    if (reading == Reading::vector) index_.emplace(initial_capacity);
 }
 
 // Makes room after the end for at least one more read: moves the bytes not
@@ -58,27 +57,27 @@ LineReader::LineReader(int fd, std::string_view stream_name, Reading reading, st
 // it.
 void LineReader::make_room() {
     if (begin_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
+        // The moved bytes are described where they are now.
+        if (index_ && end_ > 0) index_->describe(buffer_.data(), 0, end_);
     }
-    if (end_ < capacity_) return;
-    capacity_ *= 2;
-    buffer_.reset(resized(buffer_.release(), capacity_ + LineIndex::spare_bytes));
-    if (index_) index_->grow(capacity_);
+    if (end_ < buffer_.capacity()) return;
+    buffer_.grow(2 * buffer_.capacity());
+    if (index_) index_->grow(buffer_.capacity());
 }
 
 // One read into the free space: whatever is there now, without waiting to
 // fill the buffer, so that an interactive line is answered at once.
 void LineReader::read_more() {
     make_room();
-    // The bytes before the end have been looked at already, where they are now.
-    const std::size_t new_bytes = end_;
     while (true) {
-        const ssize_t result = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
+        const ssize_t result = ::read(fd_, buffer_.data() + end_, buffer_.capacity() - end_);
         if (result > 0) {
+            const std::size_t first_new = end_;
             end_ += static_cast<std::size_t>(result);
-            if (index_) index_->describe(buffer_.get(), new_bytes, end_);
+            if (index_) index_->describe(buffer_.data(), first_new, end_);
             return;
         }
         if (result == 0) {
@@ -86,7 +85,7 @@ void LineReader::read_more() {
             // line without a line feed for the reading, as a line feed ends
             // every other line.
             exhausted_ = true;
-            buffer_.get()[end_] = 0;
+            buffer_.data()[end_] = 0;
             return;
         }
         if (errno == EINTR) continue;
@@ -99,31 +98,26 @@ void LineReader::read_more() {
 InputLine LineReader::read_line_with_reads() {
     // The bytes from the start of the line on that hold no line feed.
     std::size_t scanned = 0;
-    std::uint64_t high_bytes = index_ ? 0 : 1;  // without the index, nothing is known of ASCII
     while (true) {
         const std::size_t from = begin_ + scanned;
         if (index_) {
-            if (from < end_) {
-                if (const std::size_t line_end = index_->line_end(from, end_, high_bytes)) {
-                    return take(line_end - begin_, high_bytes == 0);
-                }
+            if (const std::optional<LineIndex::FoundLine> line = index_->find_line(from, end_)) {
+                return take(line->end - begin_, line->ascii && index_->all_ascii(begin_, from));
             }
-        } else if (const void* line_feed = std::memchr(buffer_.get() + from, '\n', end_ - from)) {
-            const char* const line_start = buffer_.get() + begin_;
+        } else if (const void* line_feed = std::memchr(buffer_.data() + from, '\n', end_ - from)) {
+            const char* const line_start = buffer_.data() + begin_;
             return take(static_cast<std::size_t>(static_cast<const char*>(line_feed) - line_start) + 1, false);
         }
         scanned = end_ - begin_;
-        if (exhausted_) return take(scanned, high_bytes == 0);
+        // Without the index, nothing is known of ASCII.
+        if (exhausted_) return take(scanned, index_ && index_->all_ascii(begin_, end_));
         read_more();
     }
 }
 
 LineWriter::LineWriter(int fd, std::string_view stream_name, std::size_t capacity)
-    : fd_(fd),
-      stream_name_(stream_name),
-      capacity_(std::max(capacity, echo_prefix.size())),
-      buffer_(resized<char>(nullptr, capacity_)) {
-    std::memcpy(buffer_.get(), echo_prefix.data(), echo_prefix.size());
+    : fd_(fd), stream_name_(stream_name), buffer_(std::max(capacity, echo_prefix.size())) {
+    std::memcpy(buffer_.data(), echo_prefix.data(), echo_prefix.size());
 }
 
 namespace {
@@ -138,10 +132,7 @@ void LineWriter::write_text(std::string_view text) {
     if (const int error = write_fully(fd_, text)) fail_printing(stream_name_, error);
 }
 
-void LineWriter::grow(std::size_t size) {
-    capacity_ = std::max(size, 2 * capacity_);
-    buffer_.reset(resized(buffer_.release(), capacity_));
-}
+void LineWriter::grow(std::size_t size) { buffer_.grow(std::max(size, 2 * buffer_.capacity())); }
 
 void LineWriter::finish_write(std::string_view bytes, ssize_t written) const {
     if (const int error = finish_writing(fd_, bytes, written)) fail_printing(stream_name_, error);

@@ -63,9 +63,8 @@ class LineReader {
     // ends the run.
     InputLine read_line() {
         if (index_) {
-            std::uint64_t high_bytes = 0;
-            if (const std::size_t line_end = index_->line_end(begin_, end_, high_bytes)) {
-                return take(line_end - begin_, high_bytes == 0);
+            if (const std::optional<LineIndex::FoundLine> line = index_->find_line(begin_, end_)) {
+                return take(line->end - begin_, line->ascii);
             }
         }
         return read_line_with_reads();
@@ -78,19 +77,16 @@ class LineReader {
     void make_room();
     void read_more();
     InputLine take(std::size_t length, bool known_ascii) {
-        const InputLine line{{buffer_.get() + begin_, length}, known_ascii};
+        const InputLine line{{buffer_.data() + begin_, length}, known_ascii};
         begin_ += length;
         return line;
     }
 
     int fd_;
     std::string_view stream_name_;  // for diagnostics: "stdin"
-    // From malloc, so that a long line grows it with realloc: large blocks
-    // are moved by remapping their pages, not by copying them. Past its
-    // capacity lie LineIndex::spare_bytes more, for the index's last block
-    // and for the 0 put after the input when it ends, which may fill it.
-    std::unique_ptr<char, FreeBuffer> buffer_;
-    std::size_t capacity_;
+    // Its padding holds the index's last block, and the 0 put after the
+    // input when it ends, which may fill the buffer.
+    PaddedBuffer<LineIndex::block_size> buffer_;
     std::size_t begin_ = 0;           // start of the bytes not yet returned
     std::size_t end_ = 0;             // end of the bytes read so far
     bool exhausted_ = false;          // a read has returned 0
@@ -116,8 +112,8 @@ class LineWriter {
     // starts with "input ".
     void write_echo(std::string_view text) {
         const std::size_t size = echo_prefix.size() + text.size() + 1;
-        if (size > capacity_) grow(size);
-        char* const echo = buffer_.get();
+        if (size > buffer_.capacity()) grow(size);
+        char* const echo = buffer_.data();
         std::memcpy(echo + echo_prefix.size(), text.data(), text.size());
         echo[size - 1] = '\n';
         const ssize_t written = ::write(fd_, echo, size);
@@ -134,8 +130,7 @@ class LineWriter {
 
     int fd_;
     std::string_view stream_name_;  // for diagnostics: "stdout"
-    std::size_t capacity_;
-    std::unique_ptr<char, FreeBuffer> buffer_;
+    PaddedBuffer<0> buffer_;
 };
 
 }  // namespace tally
