@@ -10,10 +10,8 @@
 
 namespace tally {
 
-// One byte a card. It grows with realloc, so a large table moves by
-// remapping its pages instead of being copied, and it never holds two copies
-// of itself. A card enters it only as a Score, so none has more than
-// `most_matches` matches.
+// One byte a card, in a buffer that grows by `resized` (memory.hpp). A card
+// enters it only as a Score, so none has more than `most_matches` matches.
 class CardTable {
    public:
     void append(Score score) {

@@ -47,9 +47,9 @@ inline std::uint64_t digits_value(std::uint64_t values, unsigned count) {
     return (values * (10000 * 0x100000000 + 1)) >> 32;
 }
 
-// How many of the eight bytes, from the lowest, are digits, given their marks
+// How many of the eight bytes, from the lowest, are digits, given the marks
 // from not_digits; 8 if there are none.
-inline unsigned leading_digits(std::uint64_t marks) { return static_cast<unsigned>(std::countr_zero(marks)) / 8; }
+inline unsigned leading_digits(std::uint64_t non_digits) { return static_cast<unsigned>(std::countr_zero(non_digits)) / 8; }
 
 inline constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
                                                                100000, 1000000, 10000000, 100000000};
@@ -104,13 +104,13 @@ inline DigitRun read_digits(const char* data, std::size_t size, std::size_t pos,
             break;
         }
         const std::uint64_t values = eight_digit_values(data + pos);
-        const std::uint64_t marks = not_digits(values);
-        if (marks == 0) {
+        const std::uint64_t non_digits = not_digits(values);
+        if (non_digits == 0) {
             value = value * 100'000'000 + digits_value(values, 8);
             pos += 8;
             continue;
         }
-        if (const unsigned count = leading_digits(marks)) {
+        if (const unsigned count = leading_digits(non_digits)) {
             value = value * powers_of_ten[count] + digits_value(values, count);
             pos += count;
         }

@@ -30,19 +30,19 @@ void sort_below_bit(std::uint64_t* numbers, std::uint64_t* buffer, std::size_t s
     const unsigned shift = end_bit - digit_bits;
     const std::size_t digit_count = std::size_t{1} << digit_bits;
     const auto digit_of = [=](std::uint64_t number) { return (number >> shift) & (digit_count - 1); };
-    // Each digit's count goes to ends[digit + 1], where it becomes the start
+    // Each digit's count goes to bounds[digit + 1], where it becomes the start
     // of the digit's group; the distribution moves it on to the group's end,
     // which is where the next group starts.
-    std::vector<std::size_t> ends(digit_count + 1);
-    for (std::size_t i = 0; i < size; ++i) ++ends[digit_of(numbers[i]) + 1];
+    std::vector<std::size_t> bounds(digit_count + 1);
+    for (std::size_t i = 0; i < size; ++i) ++bounds[digit_of(numbers[i]) + 1];
     std::size_t offset = 0;
-    for (std::size_t digit = 1; digit <= digit_count; ++digit) offset += std::exchange(ends[digit], offset);
-    for (std::size_t i = 0; i < size; ++i) buffer[ends[digit_of(numbers[i]) + 1]++] = numbers[i];
+    for (std::size_t digit = 1; digit <= digit_count; ++digit) offset += std::exchange(bounds[digit], offset);
+    for (std::size_t i = 0; i < size; ++i) buffer[bounds[digit_of(numbers[i]) + 1]++] = numbers[i];
     std::copy(buffer, buffer + size, numbers);
     if (shift == 0) return;
     for (std::size_t digit = 0; digit < digit_count; ++digit) {
-        const std::size_t start = ends[digit];
-        const std::size_t end = ends[digit + 1];
+        const std::size_t start = bounds[digit];
+        const std::size_t end = bounds[digit + 1];
         if (end - start > 2) {
             sort_below_bit(numbers + start, buffer + start, end - start, shift);
         } else if (end - start == 2 && numbers[start] > numbers[start + 1]) {

@@ -28,7 +28,7 @@ Element* resized(Element* buffer, std::size_t size) {
 // A buffer of `capacity()` bytes from malloc, with `padding` more past them
 // that may be read and written: for code that reads whole blocks, the last
 // of which may reach past the data, or that marks the end of the data. It
-// grows with realloc, keeping its bytes.
+// grows by `resized`, keeping its bytes.
 template <std::size_t padding>
 class PaddedBuffer {
    public:

@@ -24,31 +24,31 @@ enum class NumberList { winning, own };
 // own part at the end of the line only.
 enum class PartEnd { at_bar, at_end_of_line };
 
-// The text of a card line after its ':', and the whole line for diagnostics.
-struct CardData {
-    std::string_view line;
-    std::string_view text;
+// A card line: the whole of it, for diagnostics, and its text after the ':'.
+struct CardLine {
+    std::string_view whole;
+    std::string_view after_colon;
 };
 
-[[noreturn, gnu::cold]] void fail_without_bar(const CardData& card);
+[[noreturn, gnu::cold]] void fail_without_bar(const CardLine& card);
 
 // Ends the run for the piece of `list` that holds the byte at `at` of the
 // text after the ':', which is not a number: it finds the piece again, and
 // says whether it is out of range or no number at all.
-[[noreturn, gnu::cold]] void fail_on_piece(const CardData& card, NumberList list, std::size_t at);
+[[noreturn, gnu::cold]] void fail_on_piece(const CardLine& card, NumberList list, std::size_t at);
 
 // Reads the part that starts at `pos`, cut at runs of white space, and hands
-// the value of every piece, left to right, to `take`. Gives the position of
+// the value of every piece, left to right, to `on_number`. Gives the position of
 // the '|' that ends the winning part, or the end of the line.
 //
 // One pass: a number (digits, a '+' before them or not) followed by white
 // space, the part's end or the line's end is taken where it is found, and the
 // white space after it with it. Any other piece ends the run.
-template <PartEnd part_end, typename Take>
-std::size_t read_part(const CardData& card, std::size_t pos, Take take) {
+template <PartEnd part_end, typename OnNumber>
+std::size_t read_part(const CardLine& card, std::size_t pos, OnNumber on_number) {
     constexpr NumberList list = part_end == PartEnd::at_bar ? NumberList::winning : NumberList::own;
-    const char* const data = card.text.data();
-    const std::size_t size = card.text.size();
+    const char* const data = card.after_colon.data();
+    const std::size_t size = card.after_colon.size();
     while (pos < size) {
         const char byte = data[pos];
         unsigned digit = digit_value(byte);
@@ -63,7 +63,7 @@ std::size_t read_part(const CardData& card, std::size_t pos, Take take) {
             if (part_end == PartEnd::at_bar && byte == '|') return pos;
             if (byte == '+' && (digit = digit_value(data[pos + 1])) <= 9) {
                 ++pos;
-            } else if (const std::size_t space = whitespace_length_at(card.text, pos)) {
+            } else if (const std::size_t space = whitespace_length_at(card.after_colon, pos)) {
                 pos += space;
                 continue;
             } else {
@@ -76,17 +76,17 @@ std::size_t read_part(const CardData& card, std::size_t pos, Take take) {
         }
         pos = number.end;
         // The number ends at white space, which goes with it, or at the end
-        // of its part or of the line. The byte after the text can be read: a
-        // space there takes the position past the end, which ends the loop
-        // all the same.
+        // of its part or of the line. The byte after the text can be read
+        // (LineText): a space there takes the position past the end, which
+        // ends the loop all the same.
         if (data[pos] == ' ') {
             ++pos;
         } else if (pos < size && (part_end == PartEnd::at_end_of_line || data[pos] != '|')) {
-            const std::size_t space = whitespace_length_at(card.text, pos);
+            const std::size_t space = whitespace_length_at(card.after_colon, pos);
             if (space == 0) fail_on_piece(card, list, pos);
             pos += space;
         }
-        take(number.value);
+        on_number(number.value);
     }
     return size;
 }
@@ -99,7 +99,7 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
     // their position in the deck.
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) fail("no ':' in card line " + quote(line));
-    const CardData card{line, line.substr(colon + 1)};
+    const CardLine card{line, line.substr(colon + 1)};
 
     // The winning part runs to the first '|' and is read whole before the
     // own part is looked at, so a bad winning number is the one reported
@@ -107,7 +107,7 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
     MatchCounter matches{small_numbers};
     const std::size_t bar =
         read_part<PartEnd::at_bar>(card, 0, [&](std::uint64_t number) { matches.add_winning(number); });
-    if (bar == card.text.size()) fail_without_bar(card);
+    if (bar == card.after_colon.size()) fail_without_bar(card);
     read_part<PartEnd::at_end_of_line>(card, bar + 1, [&](std::uint64_t number) { matches.add_own(number); });
     return std::move(matches).total();
 }
@@ -115,7 +115,7 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
 // The diagnostics of a card line. They are cold: each ends the run.
 namespace {
 
-void fail_without_bar(const CardData& card) { fail("no '|' after the ':' in card line " + quote(card.line)); }
+void fail_without_bar(const CardLine& card) { fail("no '|' after the ':' in card line " + quote(card.whole)); }
 
 // Whether `piece` has the form of a number: an optional '+', then one or more
 // of the digits 0-9 and nothing else.
@@ -138,8 +138,8 @@ struct Piece {
 // Pieces are the runs of bytes other than white space; in the winning part a
 // '|' ends them too. Continuation bytes never start a space, so stepping
 // bytewise finds a piece's end.
-Piece piece_at(const CardData& card, NumberList list, std::size_t at) {
-    const std::string_view text = card.text;
+Piece piece_at(const CardLine& card, NumberList list, std::size_t at) {
+    const std::string_view text = card.after_colon;
     const auto ends_part = [&](std::size_t pos) {
         return pos == text.size() || (list == NumberList::winning && text[pos] == '|');
     };
@@ -160,10 +160,10 @@ Piece piece_at(const CardData& card, NumberList list, std::size_t at) {
     return piece;
 }
 
-void fail_on_piece(const CardData& card, NumberList list, std::size_t at) {
+void fail_on_piece(const CardLine& card, NumberList list, std::size_t at) {
     // A line without a '|' after the ':' is reported as that, whatever its
     // winning part holds.
-    if (list == NumberList::winning && card.text.find('|', at) == std::string_view::npos) fail_without_bar(card);
+    if (list == NumberList::winning && card.after_colon.find('|', at) == std::string_view::npos) fail_without_bar(card);
     const Piece piece = piece_at(card, list, at);
     std::string message = list == NumberList::winning ? "winning number " : "own number ";
     message += std::to_string(piece.place);

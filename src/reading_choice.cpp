@@ -6,7 +6,7 @@ namespace {
 
 bool detect_vector_code() {
 #if TALLY_VECTOR_CODE
-    // The vector code's target: AVX2, with BMI1 and BMI2 (TALLY_AVX2).
+    // What TALLY_AVX2 compiles the vector code for.
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #else
     return false;

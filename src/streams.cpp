@@ -102,15 +102,15 @@ InputLine LineReader::read_line_with_reads() {
         const std::size_t from = begin_ + scanned;
         if (index_) {
             if (const std::optional<LineIndex::FoundLine> line = index_->find_line(from, end_)) {
-                return take(line->end - begin_, line->ascii && index_->all_ascii(begin_, from));
+                return hand_out(line->end - begin_, line->ascii && index_->all_ascii(begin_, from));
             }
         } else if (const void* line_feed = std::memchr(buffer_.data() + from, '\n', end_ - from)) {
             const char* const line_start = buffer_.data() + begin_;
-            return take(static_cast<std::size_t>(static_cast<const char*>(line_feed) - line_start) + 1, false);
+            return hand_out(static_cast<std::size_t>(static_cast<const char*>(line_feed) - line_start) + 1, false);
         }
         scanned = end_ - begin_;
         // Without the index, nothing is known of ASCII.
-        if (exhausted_) return take(scanned, index_ && index_->all_ascii(begin_, end_));
+        if (exhausted_) return hand_out(scanned, index_ && index_->all_ascii(begin_, end_));
         read_more();
     }
 }

@@ -64,7 +64,7 @@ class LineReader {
     InputLine read_line() {
         if (index_) {
             if (const std::optional<LineIndex::FoundLine> line = index_->find_line(begin_, end_)) {
-                return take(line->end - begin_, line->ascii);
+                return hand_out(line->end - begin_, line->ascii);
             }
         }
         return read_line_with_reads();
@@ -76,7 +76,7 @@ class LineReader {
     InputLine read_line_with_reads();
     void make_room();
     void read_more();
-    InputLine take(std::size_t length, bool known_ascii) {
+    InputLine hand_out(std::size_t length, bool known_ascii) {
         const InputLine line{{buffer_.data() + begin_, length}, known_ascii};
         begin_ += length;
         return line;

@@ -1,4 +1,4 @@
-// How the number kernel of the vector reading works.
+// The vector reading, and how its number kernel works.
 //
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
 // as two vectors of 32. A window's digits make a bit mask of its positions,
@@ -44,13 +44,14 @@
 // byte 61, so "30", which may go on in the bytes after the window, is left to
 // the next window, which starts at byte 62. The ends before the bar are the
 // winning numbers 41 48 83 86 17 123; 123 is a hundreds end, so they are
-// taken one by one, and 123 goes into the set of 1024 bits. The ends after
-// the bar are the own numbers 83 86 6 31 17 9 48 123 555 7 99 12 41; two of
-// them are hundreds ends, so each is one bit test: 83, 86, 17, 48, 123 and
-// 41 are in the set, six matches.
+// taken one by one, and all of them, being below 128, go into the register.
+// The ends after the bar are the own numbers 83 86 6 31 17 9 48 123 555 7 99
+// 12 41; two of them are hundreds ends, so the register is copied into the
+// set of 1024 bits and each is one bit test: 83, 86, 17, 48, 123 and 41 are
+// in the set, six matches.
 //
-// The code runs where the processor has AVX2, BMI1 and BMI2 (every one with
-// AVX2 has the other two), checked once at start-up. The loads of a window
+// The code runs only where the processor has what TALLY_AVX2 names, checked
+// once at start-up (reading_choice.cpp). The loads of a window
 // stay inside the line: the last window of a line is read from 64 bytes
 // before its end, with the bytes read already masked off, and a line shorter
 // than 65 bytes is copied into a buffer of spaces first.
@@ -83,7 +84,7 @@ struct Window {
     std::uint64_t ends = 0;      // the last digit of a number
     std::uint64_t hundreds = 0;  // the last digit of a number of three digits
     std::uint64_t bars = 0;      // a '|'
-    std::size_t length = 64;     // the bytes read, when the window is not its line's last
+    std::size_t consumed = 64;   // the bytes read, when the window is not its line's last
     __m256i values[2];           // the value of a number of up to two digits ending here
 };
 
@@ -98,15 +99,15 @@ TALLY_AVX2 inline __m256i tens_of(__m256i before) {
     return _mm256_shuffle_epi8(tens, before);
 }
 
-// Reads the window at `at`, of which the positions in `in_part` are to be
+// Reads the window at `at`, of which the positions in `to_read` are to be
 // read; the bytes from at - 1 to at + 63 must be readable, and the byte
 // before the first position to read is not a digit. The last window of a
 // line ends where the line does; any other is read up to its last byte that
 // is not a digit, and a number that may go on past that is left to the next
-// window, which starts there (`window.length`). So every number read lies
+// window, which starts there (`window.consumed`). So every number read lies
 // in its window whole. False if the window holds anything but spaces, '|'
 // and numbers of up to three digits.
-TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool last, Window& window) {
+TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t to_read, bool last, Window& window) {
     const __m256i zero = _mm256_set1_epi8('0');
     const __m256i here_low = _mm256_sub_epi8(load(at), zero);
     const __m256i here_high = _mm256_sub_epi8(load(at + 32), zero);
@@ -116,8 +117,8 @@ TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool l
         // Sixty-four digits in a row are no number this code reads.
         if (not_digit == 0) return false;
         const int last_not_digit = 63 - __builtin_clzll(not_digit);
-        in_part = ~std::uint64_t{0} >> (63 - last_not_digit);
-        window.length = static_cast<std::size_t>(last_not_digit) + 1;
+        to_read = ~std::uint64_t{0} >> (63 - last_not_digit);
+        window.consumed = static_cast<std::size_t>(last_not_digit) + 1;
     }
     // The byte before the first position to read is no digit, and what lies
     // before it does not count.
@@ -127,10 +128,10 @@ TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t in_part, bool l
     const __m256i space = _mm256_set1_epi8(' ' - '0');
     const __m256i bar = _mm256_set1_epi8('|' - '0');
     const std::uint64_t spaces = bits_of(_mm256_cmpeq_epi8(here_low, space), _mm256_cmpeq_epi8(here_high, space));
-    window.bars = bits_of(_mm256_cmpeq_epi8(here_low, bar), _mm256_cmpeq_epi8(here_high, bar)) & in_part;
-    if ((~(digit | spaces | window.bars) & in_part) != 0) return false;
-    if ((digit_two_before & digit_before & digit & digit_after & in_part) != 0) return false;
-    window.ends = digit & ~digit_after & in_part;
+    window.bars = bits_of(_mm256_cmpeq_epi8(here_low, bar), _mm256_cmpeq_epi8(here_high, bar)) & to_read;
+    if ((~(digit | spaces | window.bars) & to_read) != 0) return false;
+    if ((digit_two_before & digit_before & digit & digit_after & to_read) != 0) return false;
+    window.ends = digit & ~digit_after & to_read;
     window.hundreds = window.ends & digit_before & digit_two_before;
     window.values[0] = _mm256_add_epi8(here_low, tens_of(load(at - 1)));
     window.values[1] = _mm256_add_epi8(here_high, tens_of(load(at + 31)));
@@ -234,7 +235,7 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
         const bool last = offset + 64 >= size;
         const std::size_t at = last ? size - 64 : offset;
         if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return std::nullopt;
-        offset = last ? size : offset + window.length;
+        offset = last ? size : offset + window.consumed;
         std::uint64_t winning_ends = 0;
         std::uint64_t own_ends = window.ends;
         if (window.bars != 0) {
