@@ -41,7 +41,7 @@ inline Score score_card(std::uint64_t match_count) { return Score{match_count, g
 // One card of the deck. Its instances are not kept: the copy cascade works
 // them out card by card, from the cards before it.
 struct Card {
-    std::uint8_t match_count;  // own numbers that are winning numbers, at most `most_matches`
+    std::uint8_t match_count;  // own numbers that are winning numbers, from the card's Score
 };
 
 }  // namespace tally

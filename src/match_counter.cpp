@@ -80,7 +80,7 @@ void LargeNumbers::add_winning(std::uint64_t number) {
         }
         // No own number has been looked up yet: they all come after the
         // winning numbers.
-        const auto winning = std::span{scanned->winning}.first(scanned->size);
+        const std::span<const std::uint64_t> winning = scanned->numbers();
         SortedLists sorted;
         sorted.winning.assign(winning.begin(), winning.end());
         lists_ = std::move(sorted);
@@ -90,7 +90,7 @@ void LargeNumbers::add_winning(std::uint64_t number) {
 
 void LargeNumbers::add_own(std::uint64_t number) {
     if (auto* const scanned = std::get_if<ScannedList>(&lists_)) {
-        const auto winning = std::span{scanned->winning}.first(scanned->size);
+        const std::span<const std::uint64_t> winning = scanned->numbers();
         scanned->matches += std::find(winning.begin(), winning.end(), number) != winning.end() ? 1 : 0;
         return;
     }

@@ -55,6 +55,8 @@ class LargeNumbers {
         std::array<std::uint64_t, scan_limit> winning;
         std::size_t size = 0;
         std::uint64_t matches = 0;
+
+        std::span<const std::uint64_t> numbers() const { return std::span{winning}.first(size); }
     };
     struct SortedLists {
         std::vector<std::uint64_t> winning;

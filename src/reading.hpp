@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "line_text.hpp"
+#include "match_counter.hpp"
 #include "plain_reading.hpp"
 #include "reading_choice.hpp"
 #include "vector_reading.hpp"
-#include "match_counter.hpp"
 
 namespace tally {
 

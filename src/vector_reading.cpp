@@ -35,11 +35,11 @@
 //   digits    .11.11.11.11.11.111...11.11..1.11.11..1.11.111.111.1.11.11.11.11
 //   spaces    1..1..1..1..1..1...1.1..1..11.1..1..11.1..1...1...1.1..1..1..1..
 //   bar       ....................1...........................................
-//   in part   11111111111111111111111111111111111111111111111111111111111111..
+//   to read   11111111111111111111111111111111111111111111111111111111111111..
 //   ends      ..1..1..1..1..1...1....1..1..1..1..1..1..1...1...1.1..1..1..1...
 //   hundreds  ..................1..........................1...1..............
 //
-// Every byte in the part is a digit, a space or the bar, and no four digits
+// Every byte to read is a digit, a space or the bar, and no four digits
 // stand in a row, so the window is read. Its last byte that is not a digit is
 // byte 61, so "30", which may go on in the bytes after the window, is left to
 // the next window, which starts at byte 62. The ends before the bar are the
