@@ -68,37 +68,39 @@ void sort_numbers(std::span<std::uint64_t> numbers) {
                    64 - static_cast<unsigned>(std::countl_zero(differing)));
 }
 
-LargeNumbers::LargeNumbers() : lists_(ScannedList{}) {}
+std::vector<std::uint64_t> NumberSet::numbers() const {
+    std::vector<std::uint64_t> held;
+    held.reserve(size_);
+    for (unsigned slot = 0; slot < slot_count; ++slot) {
+        if (is_occupied(slot)) held.push_back(slots_[slot]);
+    }
+    return held;
+}
+
+LargeNumbers::LargeNumbers() : lists_(std::in_place_type<HashedNumbers>) {}
 
 LargeNumbers::~LargeNumbers() = default;
 
 void LargeNumbers::add_winning(std::uint64_t number) {
-    if (auto* const scanned = std::get_if<ScannedList>(&lists_)) {
-        if (scanned->size < scan_limit) {
-            scanned->winning[scanned->size++] = number;
-            return;
-        }
+    if (auto* const hashed = std::get_if<HashedNumbers>(&lists_)) {
+        if (hashed->winning.insert(number)) return;
         // No own number has been looked up yet: they all come after the
         // winning numbers.
-        const std::span<const std::uint64_t> winning = scanned->numbers();
-        SortedLists sorted;
-        sorted.winning.assign(winning.begin(), winning.end());
-        lists_ = std::move(sorted);
+        lists_ = SortedLists{hashed->winning.numbers(), {}};
     }
     std::get<SortedLists>(lists_).winning.push_back(number);
 }
 
 void LargeNumbers::add_own(std::uint64_t number) {
-    if (auto* const scanned = std::get_if<ScannedList>(&lists_)) {
-        const std::span<const std::uint64_t> winning = scanned->numbers();
-        scanned->matches += std::find(winning.begin(), winning.end(), number) != winning.end() ? 1 : 0;
+    if (auto* const hashed = std::get_if<HashedNumbers>(&lists_)) {
+        hashed->matches += hashed->winning.contains(number) ? 1 : 0;
         return;
     }
     std::get<SortedLists>(lists_).own.push_back(number);
 }
 
 std::uint64_t LargeNumbers::matches() {
-    if (const auto* const scanned = std::get_if<ScannedList>(&lists_)) return scanned->matches;
+    if (const auto* const hashed = std::get_if<HashedNumbers>(&lists_)) return hashed->matches;
     std::vector<std::uint64_t>& winning = std::get<SortedLists>(lists_).winning;
     std::vector<std::uint64_t>& own = std::get<SortedLists>(lists_).own;
     if (own.empty()) return 0;

@@ -30,16 +30,72 @@ struct SmallNumberTable {
     std::uint64_t last_stamp = 0;
 };
 
+// Up to `capacity` distinct numbers, each in a slot of a table of twice as
+// many, found by a hash of the number: a number is in its home slot or, if
+// that was taken, in the first free slot after it (wrapping round at the
+// end), so a lookup ends at the number or at a free slot. At most half full,
+// a lookup costs a multiplication and one or two comparisons on average,
+// where a scan of a list costs one a number held; numbers that all share a
+// home slot still cost no more than the scan, `capacity` comparisons.
+class NumberSet {
+   public:
+    static constexpr std::size_t capacity = 32;
+    static constexpr unsigned slot_count = 64;  // one bit each of `occupied_`
+
+    // The slots hold nothing to read until `occupied_` marks them, so they
+    // are left uninitialised (a set is made for each line with large numbers).
+    NumberSet() {}  // NOLINT(modernize-use-equals-default): = default would zero the slots
+
+    // The slot where the search for `number` starts: the top six bits of the
+    // number times 2^64 / golden ratio, which spreads numbers in a row, or in
+    // steps, over all the slots.
+    static unsigned home_slot(std::uint64_t number) {
+        return static_cast<unsigned>((number * 0x9E37'79B9'7F4A'7C15) >> 58);
+    }
+
+    bool contains(std::uint64_t number) const {
+        for (unsigned slot = home_slot(number); is_occupied(slot); slot = (slot + 1) % slot_count) {
+            if (slots_[slot] == number) return true;
+        }
+        return false;
+    }
+
+    // Adds `number` if the set does not hold it; false, with nothing added,
+    // if it is new and the set holds `capacity` numbers already.
+    bool insert(std::uint64_t number) {
+        unsigned slot = home_slot(number);
+        for (; is_occupied(slot); slot = (slot + 1) % slot_count) {
+            if (slots_[slot] == number) return true;
+        }
+        if (size_ == capacity) return false;
+        slots_[slot] = number;
+        occupied_ |= std::uint64_t{1} << slot;
+        ++size_;
+        return true;
+    }
+
+    std::size_t size() const { return size_; }
+
+    // The numbers held, in the order of their slots.
+    std::vector<std::uint64_t> numbers() const;
+
+   private:
+    bool is_occupied(unsigned slot) const { return ((occupied_ >> slot) & 1) != 0; }
+
+    std::array<std::uint64_t, slot_count> slots_;
+    std::uint64_t occupied_ = 0;
+    std::size_t size_ = 0;
+};
+
 // The winning numbers of `small_number_limit` or more of one line, with the
 // own numbers looked up in them, in one of two states:
-//   - ScannedList: up to `scan_limit` winning numbers, scanned from the start
-//     for every own number as it comes, the fastest lookup for short lists;
-//   - SortedLists: past the limit, all of them, with the own numbers kept
-//     until the line is read, when both lists are sorted and merged.
+//   - HashedNumbers: up to `NumberSet::capacity` distinct winning numbers,
+//     in which every own number is looked up as it comes;
+//   - SortedLists: past that, all of them, with the own numbers kept until
+//     the line is read, when both lists are sorted and merged, at a cost a
+//     number that does not grow with the lists.
 class LargeNumbers {
    public:
-    static constexpr std::size_t scan_limit = 32;
-
     // Out of line: inline, their code takes registers from the reading of a
     // line of small numbers, which then costs more instructions.
     LargeNumbers();
@@ -51,18 +107,16 @@ class LargeNumbers {
     std::uint64_t matches();
 
    private:
-    struct ScannedList {
-        std::array<std::uint64_t, scan_limit> winning;
-        std::size_t size = 0;
+    struct HashedNumbers {
+        HashedNumbers() {}  // NOLINT(modernize-use-equals-default): = default would zero the set's slots
+        NumberSet winning;
         std::uint64_t matches = 0;
-
-        std::span<const std::uint64_t> numbers() const { return std::span{winning}.first(size); }
     };
     struct SortedLists {
         std::vector<std::uint64_t> winning;
         std::vector<std::uint64_t> own;
     };
-    std::variant<ScannedList, SortedLists> lists_;
+    std::variant<HashedNumbers, SortedLists> lists_;
 };
 
 // The matches of one card line. Its winning numbers are added first, then

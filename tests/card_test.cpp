@@ -369,6 +369,51 @@ TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
     }
 }
 
+// Numbers that all start their search in one slot, the last, so that each
+// is found only after the ones before it, across the wrap to the first slot:
+// every one is found, a neighbour with the same start is not, a number held
+// again adds nothing, and a new one past the capacity is refused, while one
+// held is still taken.
+TEST(NumberSet, FindsNumbersThatShareAHomeSlot) {
+    std::vector<std::uint64_t> same_home;
+    for (std::uint64_t number = 1024; same_home.size() < NumberSet::capacity + 2; ++number) {
+        if (NumberSet::home_slot(number) == NumberSet::slot_count - 1) same_home.push_back(number);
+    }
+    NumberSet set;
+    for (std::size_t i = 0; i < NumberSet::capacity; ++i) {
+        EXPECT_TRUE(set.insert(same_home[i]));
+        EXPECT_TRUE(set.insert(same_home[i]));
+        EXPECT_EQ(set.size(), i + 1);
+    }
+    for (std::size_t i = 0; i < NumberSet::capacity; ++i) EXPECT_TRUE(set.contains(same_home[i])) << i;
+    EXPECT_FALSE(set.contains(same_home[NumberSet::capacity]));
+    EXPECT_FALSE(set.contains(same_home.front() + 1));
+    EXPECT_FALSE(set.insert(same_home[NumberSet::capacity + 1]));
+    EXPECT_FALSE(set.contains(same_home[NumberSet::capacity + 1]));
+    EXPECT_TRUE(set.insert(same_home[5]));
+    EXPECT_EQ(set.size(), NumberSet::capacity);
+    std::vector<std::uint64_t> held = set.numbers();
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, std::vector<std::uint64_t>(same_home.begin(), same_home.begin() + NumberSet::capacity));
+}
+
+// A line's large winning numbers are counted once however often they come:
+// more than the set's capacity of them, but no more distinct ones, keep the
+// lookup as it is, and one distinct number more changes it, with the count
+// the same.
+TEST(CountMatches, CountsRepeatedLargeWinningNumbersOnce) {
+    std::vector<std::uint64_t> winning;
+    for (std::uint64_t copy = 0; copy < 3; ++copy) {
+        for (std::uint64_t i = 0; i < NumberSet::capacity; ++i) winning.push_back(1'000'000'007 * (i + 1));
+    }
+    std::vector<std::uint64_t> own = {winning[0], winning[0], winning[31], winning[31] + 1, 5, 1};
+    EXPECT_EQ(matches(card_line(winning, own)), 3U);
+    winning.push_back(77'777);
+    own.push_back(77'777);
+    EXPECT_EQ(matches(card_line(winning, own)), 4U);
+    EXPECT_EQ(matches(card_line(winning, own)), model::match_count(winning, own));
+}
+
 // Eight bytes a step: for every byte value at every place after digits, with
 // any bytes after it, the digits counted before it and their value are those
 // that one byte at a time gives.
