@@ -265,7 +265,8 @@ std::string card_line(const std::vector<std::uint64_t>& winning, const std::vect
 }
 
 // Around the number of large winning numbers where the lookup changes from
-// a scan to sorting and merging, and well past it, the count must not change:
+// a hash table to sorting and merging, and well past it, the count must not
+// change:
 // duplicates on both sides, small and large numbers mixed, own numbers next
 // to the lowest and highest winning numbers, and with 0 and the largest
 // number among them, which make the sort look at every bit, or without.
@@ -342,8 +343,8 @@ TEST(CountMatches, CountsEveryMatchOnAVeryWideLine) {
 }
 
 // Distinct winning numbers, each looked up once as an own number: every one
-// must be found, wherever it stands when the lookup changes from scanning to
-// sorting (the first, the last scanned, the first sorted), whether they come
+// must be found, wherever it stands when the lookup changes from hashing to
+// sorting (the first, the last hashed, the first sorted), whether they come
 // in ascending or in descending order, so that neither list is sorted as it
 // came. Small numbers among them must not shift the large ones either.
 TEST(CountMatches, FindsEveryWinningNumberAroundTheChangeOfLookup) {
