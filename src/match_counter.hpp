@@ -53,20 +53,13 @@ class NumberSet {
         return static_cast<unsigned>((number * 0x9E37'79B9'7F4A'7C15) >> 58);
     }
 
-    bool contains(std::uint64_t number) const {
-        for (unsigned slot = home_slot(number); is_occupied(slot); slot = (slot + 1) % slot_count) {
-            if (slots_[slot] == number) return true;
-        }
-        return false;
-    }
+    bool contains(std::uint64_t number) const { return is_occupied(slot_for(number)); }
 
     // Adds `number` if the set does not hold it; false, with nothing added,
     // if it is new and the set holds `capacity` numbers already.
     bool insert(std::uint64_t number) {
-        unsigned slot = home_slot(number);
-        for (; is_occupied(slot); slot = (slot + 1) % slot_count) {
-            if (slots_[slot] == number) return true;
-        }
+        const unsigned slot = slot_for(number);
+        if (is_occupied(slot)) return true;
         if (size_ == capacity) return false;
         slots_[slot] = number;
         occupied_ |= std::uint64_t{1} << slot;
@@ -81,6 +74,14 @@ class NumberSet {
 
    private:
     bool is_occupied(unsigned slot) const { return ((occupied_ >> slot) & 1) != 0; }
+
+    // The slot that holds `number`, or else the free slot where its search
+    // ends, which is where it would go.
+    unsigned slot_for(std::uint64_t number) const {
+        unsigned slot = home_slot(number);
+        while (is_occupied(slot) && slots_[slot] != number) slot = (slot + 1) % slot_count;
+        return slot;
+    }
 
     std::array<std::uint64_t, slot_count> slots_;
     std::uint64_t occupied_ = 0;
