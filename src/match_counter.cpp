@@ -96,8 +96,10 @@ void LargeNumbers::add_own(std::uint64_t number) {
         hashed->matches += hashed->winning.contains(number) ? 1 : 0;
         return;
     }
-    std::get<SortedLists>(lists_).own.push_back(number);
+    keep_own(number);
 }
+
+void LargeNumbers::keep_own(std::uint64_t number) { std::get<SortedLists>(lists_).own.push_back(number); }
 
 std::uint64_t LargeNumbers::matches() {
     if (const auto* const hashed = std::get_if<HashedNumbers>(&lists_)) return hashed->matches;

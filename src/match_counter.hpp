@@ -108,6 +108,11 @@ class LargeNumbers {
     std::uint64_t matches();
 
    private:
+    // An own number kept for the merge. Out of line: the growth of the list
+    // takes registers that every lookup in the hashed state, the common one,
+    // would otherwise save and restore.
+    [[gnu::noinline]] void keep_own(std::uint64_t number);
+
     struct HashedNumbers {
         HashedNumbers() {}  // NOLINT(modernize-use-equals-default): = default would zero the set's slots
         NumberSet winning;
