@@ -49,7 +49,9 @@ inline std::uint64_t digits_value(std::uint64_t values, unsigned count) {
 
 // How many of the eight bytes, from the lowest, are digits, given the marks
 // from not_digits; 8 if there are none.
-inline unsigned leading_digits(std::uint64_t non_digits) { return static_cast<unsigned>(std::countr_zero(non_digits)) / 8; }
+inline unsigned leading_digits(std::uint64_t non_digits) {
+    return static_cast<unsigned>(std::countr_zero(non_digits)) / 8;
+}
 
 inline constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
                                                                100000, 1000000, 10000000, 100000000};

@@ -46,9 +46,7 @@ void prepare_standard_streams() {
 }
 
 LineReader::LineReader(int fd, std::string_view stream_name, Reading reading, std::size_t initial_capacity)
-    : fd_(fd),
-      stream_name_(stream_name),
-      buffer_(initial_capacity) {
+    : fd_(fd), stream_name_(stream_name), buffer_(initial_capacity) {
     if (reading == Reading::vector) index_.emplace(initial_capacity);
 }
 

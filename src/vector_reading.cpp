@@ -138,8 +138,9 @@ TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t to_read, bool l
     return true;
 }
 
-// The set of winning numbers: all of them are below 1000.
-using NumberSet = std::array<std::uint64_t, 16>;
+// The winning numbers of a line as a set of 1024 bits, a bit a number: all
+// of them are below 1000.
+using WinningBits = std::array<std::uint64_t, 16>;
 
 // For every number below 128, the 16 bytes of a set of those numbers that
 // holds it alone.
@@ -214,12 +215,12 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 // the line.
 __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> read_numbers(const char* line,
                                                                                            std::size_t size,
-                                                                            std::size_t from) {
+                                                                                           std::size_t from) {
     // The winning numbers below 128 are kept in `low`. The set of all of
     // them is only made when it is needed: for a winning number of 128 or
     // more, or to look up own numbers of three digits.
     __m128i low = _mm_setzero_si128();
-    NumberSet winning;
+    WinningBits winning;
     bool set_made = false;
     const auto make_set = [&] {
         if (set_made) return;
@@ -279,14 +280,10 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
     return matches;
 }
 
-}  // namespace
-
-namespace {
-
 // A line shorter than a window, copied into spaces, which end numbers as its
 // end does. Out of line, so that the common path keeps a small frame.
 __attribute__((noinline)) TALLY_AVX2 std::optional<std::uint64_t> read_short_line(std::string_view line,
-                                                                                 std::size_t from) {
+                                                                                  std::size_t from) {
     char copy[128];
     std::memset(copy, ' ', sizeof copy);
     std::memcpy(copy, line.data(), line.size());
