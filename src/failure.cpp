@@ -35,9 +35,9 @@ void write_unallocated_diagnostic(std::string_view message) noexcept {
     };
     append(program_name);
     append(": ");
-    if (failure_line != 0) {
+    if (const std::uint64_t line = failure_line.load(std::memory_order_relaxed); line != 0) {
         std::array<char, 20> digits;
-        const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), failure_line).ptr;
+        const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), line).ptr;
         append("line ");
         append({digits.data(), static_cast<std::size_t>(end - digits.data())});
         append(": ");
@@ -62,15 +62,15 @@ void write_coverage_counters() noexcept {
 
 }  // namespace
 
-std::uint64_t failure_line = 0;
+std::atomic<std::uint64_t> failure_line{0};
 
 void set_program_name(std::string_view name) { program_name = name; }
 
 std::string located_message(std::string_view message) {
     std::string text;
-    if (failure_line != 0) {
+    if (const std::uint64_t line = failure_line.load(std::memory_order_relaxed); line != 0) {
         text += "line ";
-        text += std::to_string(failure_line);
+        text += std::to_string(line);
         text += ": ";
     }
     text += message;

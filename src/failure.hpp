@@ -7,6 +7,7 @@
 // a test can read it. Everything else here is shared.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,9 +20,14 @@ inline constexpr int failure_status = 101;
 void set_program_name(std::string_view name);
 std::string_view current_program_name();
 
-// The input line that the run is working on, named in diagnostics; 0 for none.
-extern std::uint64_t failure_line;
-inline void set_failure_line(std::uint64_t line) { failure_line = line; }
+// The input line that the run is working on, named in diagnostics; 0 while
+// it works on none (before the first line, after the last). Atomic, so that
+// the handler of the processor-time limit reads it whole on 32-bit machines
+// too; where the word is 64 bits wide, a relaxed store is a plain store.
+extern std::atomic<std::uint64_t> failure_line;
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "a signal handler reads failure_line");
+inline void set_failure_line(std::uint64_t line) { failure_line.store(line, std::memory_order_relaxed); }
+inline void clear_failure_line() { set_failure_line(0); }
 
 // The diagnostic for `message` with the current line number: "line 3: ...".
 std::string located_message(std::string_view message);

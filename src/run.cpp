@@ -61,7 +61,7 @@ int run_tally(std::string_view program_name) {
         cards.append(score);
         lines_processed = checked_add(lines_processed, std::int32_t{1});
     }
-    set_failure_line(0);
+    clear_failure_line();
     output.write_text(ingest_banner(lines_processed));
 
     const std::uint64_t total = total_card_copies(cards);

@@ -32,14 +32,14 @@ TEST(OutOfMemory, AFailedAllocationNamesTheProgramAndTheLine) {
                 "^kestrel: line 7: out of memory\n");
     EXPECT_EXIT(allocated = resized<char>(nullptr, impossible_size()), ::testing::KilledBySignal(SIGABRT),
                 "^kestrel: line 7: out of memory\n");
-    set_failure_line(0);
+    clear_failure_line();
     EXPECT_EXIT(allocated = ::operator new(impossible_size()), ::testing::KilledBySignal(SIGABRT),
                 "^kestrel: out of memory\n");
     set_failure_line(18446744073709551615U);
     EXPECT_EXIT(allocated = ::operator new(impossible_size()), ::testing::KilledBySignal(SIGABRT),
                 "^kestrel: line 18446744073709551615: out of memory\n");
     std::set_new_handler(nullptr);
-    set_failure_line(0);
+    clear_failure_line();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ std::optional<std::string> failure_of(const std::function<void()>& action) {
     try {
         action();
     } catch (const RunFailure& failure) {
-        set_failure_line(0);
+        clear_failure_line();
         return failure.message;
     }
     return std::nullopt;
