@@ -229,11 +229,9 @@ TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
         ASSERT_GE(null_fd, 0);
         ChildLimits limits;
         limits.cpu_seconds = 1;
-        Pipe error = make_pipe();
-        const int pid = start_program(program, {input.read_end, null_fd, error.write_end}, {}, limits);
+        Started started = start_with_error_file(program, input.read_end, null_fd, limits);
         close_fd(input.read_end);
         ::close(null_fd);
-        close_fd(error.write_end);
         // Cards without end, until the program has gone and the pipe breaks.
         std::thread writer([fd = input.write_end] {
             const std::string block = deck_of(2000);
@@ -241,10 +239,7 @@ TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
             }
             ::close(fd);
         });
-        ProgramRun run;
-        run.standard_error = read_all(error.read_end);
-        close_fd(error.read_end);
-        wait_for_child(pid, run);
+        const ProgramRun run = finish(started);
         writer.join();
         EXPECT_EQ(run.exit_status, 101);
         EXPECT_EQ(run.signal, 0);
