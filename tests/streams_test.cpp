@@ -4,12 +4,10 @@
 // through.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,20 +17,10 @@
 #include "streams.hpp"
 #include "text.hpp"
 #include "support/readings.hpp"
+#include "support/run_program.hpp"
 
 namespace tally {
 namespace {
-
-// A file that is gone once closed, holding `content`, open at its start.
-int file_with(const std::string& content) {
-    char path[] = "/tmp/tally-reader-XXXXXX";
-    const int fd = ::mkstemp(path);
-    EXPECT_GE(fd, 0);
-    ::unlink(path);
-    EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
 
 bool all_ascii(const std::string& text) {
     for (const char byte : text) {
@@ -70,7 +58,7 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
             for (const std::string& line : *lines) content += line;
             // A small buffer, so that it moves its lines to the front and grows.
             for (const std::size_t capacity : {std::size_t{64}, std::size_t{1} << 20}) {
-                const int fd = file_with(content);
+                const int fd = testing::temporary_file_with(content);
                 LineReader reader{fd, "stdin", reading, capacity};
                 for (const std::string& expected : *lines) {
                     const InputLine line = reader.read_line();
@@ -97,7 +85,7 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
     const std::string last = "B: 5 | 5";
     const std::string first = "A: 1 |" + std::string(40, '7') + "\n";
     for (const Reading reading : testing::available_readings()) {
-        const int fd = file_with(first + last);
+        const int fd = testing::temporary_file_with(first + last);
         LineReader reader{fd, "stdin", reading, 1024};
         ASSERT_EQ(reader.read_line().bytes(), first);
         const InputLine line = reader.read_line();
@@ -121,7 +109,7 @@ TEST(LineReader, BytesLeftBehindAMovedLineDoNotCount) {
     // The first line fills the buffer's first block to its end, so that the
     // second is read into that block alone, over the first's bytes.
     const std::string first = std::string(61, 'a') + "\xc3\xa9\n";
-    const int fd = file_with(first + "b\n");
+    const int fd = testing::temporary_file_with(first + "b\n");
     LineReader reader{fd, "stdin", Reading::vector, 64};
     ASSERT_EQ(reader.read_line().bytes(), first);
     const InputLine second = reader.read_line();
@@ -140,7 +128,7 @@ TEST(LineReader, NoTrimmedLineIsFollowedByADigit) {
     std::string content;
     for (const std::string& line : lines) content += line;
     for (const Reading reading : testing::available_readings()) {
-        const int fd = file_with(content);
+        const int fd = testing::temporary_file_with(content);
         LineReader reader{fd, "stdin", reading, 64};
         for (const std::string& expected : lines) {
             if (expected.empty()) continue;
@@ -203,7 +191,7 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
 // so that each grows it: every byte arrives, and (under AddressSanitizer) none
 // is written past the buffer.
 TEST(LineWriter, EchoLinesAroundEveryCapacityTheBufferGrowsThrough) {
-    const int fd = file_with("");
+    const int fd = testing::temporary_file_with("");
     std::string expected;
     {
         LineWriter writer{fd, "stdout"};
@@ -221,24 +209,15 @@ TEST(LineWriter, EchoLinesAroundEveryCapacityTheBufferGrowsThrough) {
         writer.write_echo("short");
         expected += "input short\n";
     }
-    std::string written(expected.size() + 1, '\0');
-    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-    std::size_t got = 0;
-    while (got < written.size()) {
-        const ssize_t result = ::read(fd, written.data() + got, written.size() - got);
-        ASSERT_GE(result, 0);
-        if (result == 0) break;
-        got += static_cast<std::size_t>(result);
-    }
+    const std::string written = testing::file_content(fd);
     ::close(fd);
-    written.resize(got);
     EXPECT_TRUE(written == expected) << written.size() << " bytes written instead of " << expected.size();
 }
 
 // No bytes are written by no write at all: a write of nothing, which takes
 // nothing, must not be taken for a write that failed to make progress.
 TEST(WriteFully, WritesEverythingAndNothingAlike) {
-    const int fd = file_with("");
+    const int fd = testing::temporary_file_with("");
     EXPECT_EQ(write_fully(fd, ""), 0);
     EXPECT_EQ(write_fully(fd, "abc"), 0);
     EXPECT_EQ(::lseek(fd, 0, SEEK_END), 3);
