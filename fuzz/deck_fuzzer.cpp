@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "card.hpp"
-#include "card_table.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
 #include "descriptors.hpp"
@@ -94,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view deck(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string_view> lines = model::lines_of(deck);
     check_line_reader(deck, lines);
-    tally::CardTable cards;
     std::vector<std::uint64_t> match_counts;
     for (const std::string_view line : lines) {
         const model::Decoded decoded = model::decode(line);
@@ -124,19 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto points_failure = failure_of([&] { tally::get_points(match_count); });
         if (points_failure.has_value() != (match_count > 64)) disagree("the points", std::to_string(match_count));
         if (points_failure) return 0;
-        cards.append(tally::score_card(match_count));
         match_counts.push_back(match_count);
     }
 
+    // The cascade a card at a time, as a run does: the copies of every card,
+    // where the cascade gets through, and the total or the failure.
     const model::CascadeResult expected = model::cascade(match_counts);
-    // The copies of every card, where the cascade gets through, and the total.
+    tally::DeckCascade cascade;
     std::vector<std::uint64_t> copies;
-    const auto cascade_failure = failure_of(
-        [&] { tally::distribute_copies(cards, [&](std::uint64_t card_copies) { copies.push_back(card_copies); }); });
-    if (!cascade_failure && copies != expected.copies) disagree("the copies", std::to_string(copies.size()) + " cards");
+    for (const std::uint64_t match_count : match_counts) copies.push_back(cascade.distribute_copies(match_count));
     std::uint64_t total = 0;
-    const auto failure = failure_of([&] { total = tally::total_card_copies(cards); });
+    const auto failure = failure_of([&] { total = std::move(cascade).total_card_copies(); });
     if (failure != expected.failure) disagree("the cascade's failure", failure.value_or("none"));
+    if (!failure && copies != expected.copies) disagree("the copies", std::to_string(copies.size()) + " cards");
     if (!failure && total != expected.total) disagree("the total of copies", std::to_string(total));
     return 0;
 }

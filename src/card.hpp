@@ -1,5 +1,4 @@
-// One card: its match count, the points it scores, and the record the card
-// table keeps of it.
+// One card: its match count and the points it scores.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +36,5 @@ class Score {
 
 // The score of a card of `match_count` matches; 65 or more end the run.
 inline Score score_card(std::uint64_t match_count) { return Score{match_count, get_points(match_count)}; }
-
-// One card of the deck. Its instances are not kept: the copy cascade works
-// them out card by card, from the cards before it.
-struct Card {
-    std::uint8_t match_count;  // own numbers that are winning numbers, from the card's Score
-};
 
 }  // namespace tally

@@ -6,24 +6,21 @@
 
 namespace tally {
 
-void fail_out_of_bounds(std::size_t card_number, std::size_t card_count) {
+void fail_out_of_bounds(std::uint64_t card_number, std::uint64_t card_count) {
     set_failure_line(card_number);
     fail("index out of bounds: the len is " + std::to_string(card_count) + " but the index is " +
          std::to_string(card_count));
 }
 
-void fail_copies_overflow(std::size_t card_number) {
+void fail_copies_overflow(std::uint64_t card_number) {
     set_failure_line(card_number);
     fail("attempt to add with overflow");
 }
 
-std::uint64_t total_card_copies(const CardTable& cards) {
-    std::uint64_t total = 0;
-    bool overflowed = false;
-    distribute_copies(cards,
-                      [&](std::uint64_t copies) { overflowed |= __builtin_add_overflow(total, copies, &total); });
-    if (overflowed) fail("attempt to add with overflow");
-    return total;
+void fail_total_overflow() {
+    // The total belongs to no line.
+    clear_failure_line();
+    fail("attempt to add with overflow");
 }
 
 }  // namespace tally

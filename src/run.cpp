@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "card.hpp"
-#include "card_table.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
 #include "failure.hpp"
+#include "line_count.hpp"
 #include "reading.hpp"
 #include "report.hpp"
 #include "streams.hpp"
@@ -36,8 +37,8 @@ int run_tally(std::string_view program_name) {
     // run with one line that names the program and the line.
     std::set_new_handler(fail_out_of_memory);
 
-    std::int32_t lines_processed = 0;
-    CardTable cards;
+    LineCount lines_processed;
+    DeckCascade cascade;
     std::uint64_t total_points = 0;
     const Reading reading = fastest_reading();
     LineReader input{STDIN_FILENO, "stdin", reading};
@@ -47,7 +48,7 @@ int run_tally(std::string_view program_name) {
     static SmallNumberTable small_numbers;
 
     while (true) {
-        set_failure_line(static_cast<std::uint64_t>(lines_processed) + 1);
+        set_failure_line(lines_processed.next_line());
         const InputLine line = input.read_line();
         if (line.empty()) break;
         if (!line.known_ascii()) require_utf8(line.bytes());
@@ -58,14 +59,17 @@ int run_tally(std::string_view program_name) {
         const std::uint64_t match_count = count_matches(trimmed, small_numbers, reading);
         const Score score = score_card(match_count);
         total_points = checked_add(total_points, score.points());
-        cards.append(score);
-        lines_processed = checked_add(lines_processed, std::int32_t{1});
+        cascade.distribute_copies(score.match_count());
+        lines_processed.add_line();
     }
     clear_failure_line();
-    output.write_text(ingest_banner(lines_processed));
+    output.write_text(ingest_banner(lines_processed.lines()));
 
-    const std::uint64_t total = total_card_copies(cards);
-    output.write_text(final_report(cards.size(), total_points, total));
+    // A failure of the cascade, met on the way but decided only by the end
+    // of the deck, is reported after the banner.
+    const std::uint64_t card_count = cascade.card_count();
+    const std::uint64_t total = std::move(cascade).total_card_copies();
+    output.write_text(final_report(card_count, total_points, total));
     return 0;
 }
 

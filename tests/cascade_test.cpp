@@ -1,11 +1,18 @@
+// The copy cascade run as the cards arrive, held to a cascade over the whole
+// deck at once; the line count, the checked additions and the report.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cascade.hpp"
 #include "checked.hpp"
 #include "failure_throw.hpp"
+#include "line_count.hpp"
 #include "report.hpp"
 
 namespace tally {
@@ -13,36 +20,81 @@ namespace {
 
 using testing::failure_of;
 
-CardTable table_of(const std::vector<std::uint64_t>& match_counts) {
-    CardTable cards;
-    for (const std::uint64_t match_count : match_counts) cards.append(score_card(match_count));
-    return cards;
-}
-
-// The instances of every card after the cascade, in deck order.
-std::vector<std::uint64_t> copies_of(const CardTable& cards) {
-    std::vector<std::uint64_t> copies;
-    distribute_copies(cards, [&](std::uint64_t card_copies) { copies.push_back(card_copies); });
-    return copies;
-}
-
-// The cascade worked out the plain way, over the whole table at once.
-std::vector<std::uint64_t> plain_copies(const std::vector<std::uint64_t>& match_counts) {
-    std::vector<std::uint64_t> copies(match_counts.size(), 1);
-    for (std::size_t card = 0; card + 1 < match_counts.size(); ++card) {
-        for (std::uint64_t step = 1; step <= match_counts[card]; ++step) copies[card + step] += copies[card];
-    }
-    return copies;
-}
-
-struct CascadeCase {
-    const char* name;
-    std::vector<std::uint64_t> match_counts;
-    std::vector<std::uint64_t> copies;
+// What a cascade gives: the instances of every card and their total, or the
+// diagnostic of its failure.
+template <typename Count>
+struct Outcome {
+    std::vector<Count> copies;
+    Count total = 0;
+    std::optional<std::string> failure;
+    bool operator==(const Outcome&) const = default;
 };
 
-TEST(DistributeCopies, HandsOutWinsInOrder) {
-    const CascadeCase cases[] = {
+template <typename Count>
+std::ostream& operator<<(std::ostream& out, const Outcome<Count>& outcome) {
+    if (outcome.failure) return out << *outcome.failure;
+    out << "total " << +outcome.total << ", copies";
+    for (const Count copies : outcome.copies) out << ' ' << +copies;
+    return out;
+}
+
+// The cascade the simplest way: the whole deck in a vector, every card but
+// the last handing out its wins in order, stopping at the first failure, and
+// the total added up after it.
+template <typename Count>
+Outcome<Count> whole_deck_cascade(const std::vector<unsigned>& match_counts) {
+    Outcome<Count> outcome;
+    const std::size_t card_count = match_counts.size();
+    std::vector<Count> copies(card_count, 1);
+    for (std::size_t card = 0; card + 1 < card_count; ++card) {
+        const std::string line = "line " + std::to_string(card + 1) + ": ";
+        for (std::size_t step = 1; step <= match_counts[card]; ++step) {
+            if (card + step >= card_count) {
+                outcome.failure = line + "index out of bounds: the len is " + std::to_string(card_count) +
+                                  " but the index is " + std::to_string(card_count);
+                return outcome;
+            }
+            if (__builtin_add_overflow(copies[card + step], copies[card], &copies[card + step])) {
+                outcome.failure = line + "attempt to add with overflow";
+                return outcome;
+            }
+        }
+    }
+    for (const Count card_copies : copies) {
+        if (__builtin_add_overflow(outcome.total, card_copies, &outcome.total)) {
+            outcome.failure = "attempt to add with overflow";
+            outcome.total = 0;
+            return outcome;
+        }
+    }
+    outcome.copies = copies;
+    return outcome;
+}
+
+// The same deck through CopyCascade, a card at a time.
+template <typename Count, std::size_t most_wins>
+Outcome<Count> streamed_cascade(const std::vector<unsigned>& match_counts) {
+    Outcome<Count> outcome;
+    CopyCascade<Count, most_wins> cascade;
+    std::vector<Count> copies;
+    for (const unsigned match_count : match_counts) copies.push_back(cascade.distribute_copies(match_count));
+    EXPECT_EQ(cascade.card_count(), match_counts.size());
+    outcome.failure = failure_of([&] { outcome.total = std::move(cascade).total_card_copies(); });
+    if (!outcome.failure) outcome.copies = copies;
+    return outcome;
+}
+
+Outcome<std::uint64_t> deck_cascade(const std::vector<unsigned>& match_counts) {
+    return streamed_cascade<std::uint64_t, most_matches>(match_counts);
+}
+
+TEST(CopyCascade, HandsOutWinsInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned> match_counts;
+        std::vector<std::uint64_t> copies;
+    };
+    const Case cases[] = {
         {"no cards", {}, {}},
         {"one card with matches is the last card", {5}, {1}},
         {"worked example", {2, 1, 0}, {1, 2, 4}},
@@ -51,60 +103,136 @@ TEST(DistributeCopies, HandsOutWinsInOrder) {
         {"a chain of single wins grows by one", {1, 1, 1, 1, 1}, {1, 2, 3, 4, 5}},
         {"wins that reach the end double", {4, 3, 2, 1, 0}, {1, 2, 4, 8, 16}},
     };
-    for (const CascadeCase& c : cases) EXPECT_EQ(copies_of(table_of(c.match_counts)), c.copies) << c.name;
+    for (const Case& c : cases) {
+        std::uint64_t total = 0;
+        for (const std::uint64_t copies : c.copies) total += copies;
+        EXPECT_EQ(deck_cascade(c.match_counts), (Outcome<std::uint64_t>{c.copies, total, std::nullopt})) << c.name;
+    }
 }
 
 // Only the next 64 cards' instances are pending at any time: wins of every
 // length up to 64 must land on the right cards, past every turn of the ring.
-TEST(DistributeCopies, WinsOfEveryLengthLandOnTheRightCards) {
-    std::vector<std::uint64_t> match_counts;
+TEST(CopyCascade, WinsOfEveryLengthLandOnTheRightCards) {
+    std::vector<unsigned> match_counts;
     // Runs of single wins, cut by cards without any, so that the copies stay small.
-    for (std::uint64_t card = 0; card < 1000; ++card) match_counts.push_back(card % 8 == 0 ? 0 : card % 3 == 0 ? 2 : 1);
-    for (const std::uint64_t wins : {1, 2, 63, 64}) {
-        std::vector<std::uint64_t> deck = match_counts;
+    for (unsigned card = 0; card < 1000; ++card) match_counts.push_back(card % 8 == 0 ? 0 : card % 3 == 0 ? 2 : 1);
+    for (const unsigned wins : {1, 2, 63, 64}) {
+        std::vector<unsigned> deck = match_counts;
         deck.insert(deck.begin() + 100, wins);
         deck.insert(deck.begin() + 300, 64);
         deck.resize(deck.size() + 64, 0);
-        EXPECT_EQ(copies_of(table_of(deck)), plain_copies(deck)) << wins;
+        const Outcome<std::uint64_t> expected = whole_deck_cascade<std::uint64_t>(deck);
+        ASSERT_FALSE(expected.failure);
+        EXPECT_EQ(deck_cascade(deck), expected) << wins;
     }
 }
 
-TEST(DistributeCopies, FailsWhenWinsReachPastTheLastCard) {
-    EXPECT_EQ(failure_of([] { copies_of(table_of({0, 2, 7})); }),
-              "line 2: index out of bounds: the len is 3 but the index is 3");
-    EXPECT_EQ(failure_of([] { copies_of(table_of({64, 0})); }),
-              "line 1: index out of bounds: the len is 2 but the index is 2");
-    // The wins that fit are handed out first: one that overflows is the failure.
-    std::vector<std::uint64_t> match_counts;
-    for (std::uint64_t card = 1; card <= 64; ++card) match_counts.push_back(64 - card);
-    match_counts.back() = 0;
-    match_counts[62] = 2;
-    EXPECT_EQ(failure_of([&] { copies_of(table_of(match_counts)); }),
-              "line 63: index out of bounds: the len is 64 but the index is 64");
+// Card k of `count` cards wins every later card up to card `count`, so card k
+// holds 2^(k-1) instances.
+std::vector<unsigned> doubling(unsigned count) {
+    std::vector<unsigned> match_counts;
+    for (unsigned card = 1; card <= count; ++card) match_counts.push_back(count - card);
+    return match_counts;
 }
 
-TEST(DistributeCopies, ChecksEveryAddition) {
-    // Card k of 65 wins every later card, so card k holds 2^(k-1) copies and
-    // card 65 would hold 2^64.
-    std::vector<std::uint64_t> match_counts;
-    for (std::uint64_t card = 1; card <= 65; ++card) match_counts.push_back(65 - card);
-    EXPECT_EQ(failure_of([&] { copies_of(table_of(match_counts)); }), "line 64: attempt to add with overflow");
-    // Without its first card the table ends at 2^63 copies and a total of 2^64 - 1.
-    match_counts.erase(match_counts.begin());
-    CardTable cards = table_of(match_counts);
-    EXPECT_EQ(copies_of(cards).back(), std::uint64_t{1} << 63);
-    // The same table sums to 2^64 - 1 exactly; one more card overflows the total.
-    EXPECT_EQ(total_card_copies(cards), UINT64_MAX);
-    cards.append(score_card(0));
-    EXPECT_EQ(failure_of([&] { total_card_copies(cards); }), "attempt to add with overflow");
-    // The total overflows before the last card, whose wins reach too far: the
-    // cascade's failure is the one reported.
-    cards.append(score_card(0));
-    cards.append(score_card(2));
-    cards.append(score_card(0));
-    EXPECT_EQ(failure_of([&] { total_card_copies(cards); }),
-              "line " + std::to_string(cards.size() - 1) + ": index out of bounds: the len is " +
-                  std::to_string(cards.size()) + " but the index is " + std::to_string(cards.size()));
+std::vector<unsigned> joined(std::initializer_list<std::vector<unsigned>> parts) {
+    std::vector<unsigned> deck;
+    for (const std::vector<unsigned>& part : parts) deck.insert(deck.end(), part.begin(), part.end());
+    return deck;
+}
+
+// Every way the deck's end decides a failure, with the 64-bit counts of a run.
+TEST(CopyCascade, FailsAsTheWholeDeckWouldAtEveryEnding) {
+    // Sixty-four cards that double as in doubling(64), all but the first
+    // winning a 65th card too, which then holds 2^64 - 1 instances, the most
+    // there can be.
+    std::vector<unsigned> to_the_most = doubling(65);
+    to_the_most.pop_back();
+    to_the_most[0] = 63;
+    // The same, but card 64 reaches two cards past card 65.
+    std::vector<unsigned> reaching_further = to_the_most;
+    reaching_further[63] = 3;
+    struct Case {
+        const char* name;
+        std::vector<unsigned> match_counts;
+        std::string failure;  // empty for a completed cascade
+    };
+    const Case cases[] = {
+        {"card N - 1 wins two", {0, 2, 7}, "line 2: index out of bounds: the len is 3 but the index is 3"},
+        {"the first card reaches past all", {64, 0}, "line 1: index out of bounds: the len is 2 but the index is 2"},
+        {"card N - 1 wins one", {0, 1, 7}, ""},
+        {"of two cards reaching past, the first", joined({{5, 0}, std::vector<unsigned>(64, 0), {3, 2, 0}}),
+         "line 67: index out of bounds: the len is 69 but the index is 69"},
+        {"an overflow of a card's instances", doubling(66), "line 64: attempt to add with overflow"},
+        {"the deck just holds 2^64 - 1", doubling(64), ""},
+        {"then one card more overflows the total", joined({doubling(64), {0}}), "attempt to add with overflow"},
+        {"a card reaching past the end wins over the total",
+         joined({doubling(64), {0, 0, 2, 0}}), "line 67: index out of bounds: the len is 68 but the index is 68"},
+        // The last card's wins overflow the instances of a card that never
+        // comes: they are not handed out, and only the total overflows.
+        {"the last card's wins would overflow", joined({to_the_most, {1}}), "attempt to add with overflow"},
+        {"with a card after it, they do", joined({to_the_most, {1}, {0}}), "line 65: attempt to add with overflow"},
+        {"an overflow before the same card's reach past", joined({to_the_most, {2}, {0}}),
+         "line 65: attempt to add with overflow"},
+        {"an earlier card's reach past before an overflow", joined({reaching_further, {1}, {0}}),
+         "line 64: index out of bounds: the len is 66 but the index is 66"},
+        {"an overflow before a later card's reach past", joined({to_the_most, {1}, {0, 0, 5, 0}}),
+         "line 65: attempt to add with overflow"},
+    };
+    for (const Case& c : cases) {
+        const Outcome<std::uint64_t> expected = whole_deck_cascade<std::uint64_t>(c.match_counts);
+        ASSERT_EQ(expected.failure.value_or(""), c.failure) << c.name;
+        EXPECT_EQ(deck_cascade(c.match_counts), expected) << c.name;
+    }
+}
+
+// Every deck of up to eight cards of 0 to 3 wins, alone and after runs of
+// cards of 3 wins that take 8-bit counts near their limit, through a ring of
+// three: every way a deck can end is reached.
+TEST(CopyCascade, AgreesWithTheWholeDeckOnEverySmallDeck) {
+    constexpr unsigned most_wins = 3;
+    std::size_t completed = 0, out_of_bounds = 0, copies_overflow = 0, total_overflow = 0;
+    for (const unsigned run : {0, 5, 6, 7}) {
+        for (unsigned length = 0; length <= 8; ++length) {
+            std::vector<unsigned> tail(length, 0);
+            while (true) {
+                const std::vector<unsigned> deck = joined({std::vector<unsigned>(run, most_wins), tail});
+                const Outcome<std::uint8_t> expected = whole_deck_cascade<std::uint8_t>(deck);
+                const Outcome<std::uint8_t> streamed = streamed_cascade<std::uint8_t, most_wins>(deck);
+                if (streamed != expected) {
+                    std::string cards;
+                    for (const unsigned wins : deck) cards += std::to_string(wins) + ' ';
+                    FAIL() << "deck " << cards << ": " << streamed << " instead of " << expected;
+                }
+                const std::string failure = expected.failure.value_or("");
+                completed += failure.empty() ? 1 : 0;
+                out_of_bounds += failure.find("index out of bounds") != std::string::npos ? 1 : 0;
+                copies_overflow += failure.starts_with("line ") && failure.ends_with("overflow") ? 1 : 0;
+                total_overflow += failure == "attempt to add with overflow" ? 1 : 0;
+                // The next tail, counting in base most_wins + 1.
+                std::size_t card = 0;
+                while (card < length && tail[card] == most_wins) tail[card++] = 0;
+                if (card == length) break;
+                ++tail[card];
+            }
+        }
+    }
+    EXPECT_GT(completed, 0U);
+    EXPECT_GT(out_of_bounds, 0U);
+    EXPECT_GT(copies_overflow, 0U);
+    EXPECT_GT(total_overflow, 0U);
+}
+
+TEST(LineCount, EndsTheRunAtTheLinePastTheLargestCount) {
+    LineCount lines;
+    EXPECT_EQ(lines.next_line(), 1U);
+    lines.add_line();
+    EXPECT_EQ(lines.lines(), 1);
+    LineCount near_the_limit{2147483646};
+    near_the_limit.add_line();
+    EXPECT_EQ(near_the_limit.lines(), 2147483647);
+    EXPECT_EQ(near_the_limit.next_line(), 2147483648U);
+    EXPECT_EQ(failure_of([&] { near_the_limit.add_line(); }), "attempt to add with overflow");
 }
 
 TEST(CheckedAdd, StopsAtTheLimitOfEachType) {
