@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -25,66 +26,10 @@
 namespace tally::testing {
 namespace {
 
-struct Pipe {
-    int read_end = -1;
-    int write_end = -1;
-};
-
-Pipe make_pipe(int flags = 0) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | flags) != 0) throw std::runtime_error("pipe2");
-    return {ends[0], ends[1]};
-}
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 std::string deck_of(int cards) {
     std::string deck;
     for (int card = 1; card <= cards; ++card) deck += "Card " + std::to_string(card) + ": 1 2 3 | 3 4 5\n";
     return deck;
-}
-
-// A program running with its standard error going to a file, and, when it
-// was started with start_reading_output, its standard output to a pipe whose
-// read end (`output`) the test holds.
-struct Started {
-    int pid = -1;
-    int error_fd = -1;
-    int output = -1;
-};
-
-// Starts `program` on `input` and `output`, closing neither, with standard
-// error to a new file, under `limits`.
-Started start_with_error_file(const std::string& program, int input, int output, const ChildLimits& limits = {}) {
-    const int error_fd = temporary_file_with("");
-    return {start_program(program, {input, output, error_fd}, {}, limits), error_fd};
-}
-
-// Starts `program` on `input` (which the test then closes, if it likes) with
-// standard output to a pipe that the test reads from `output`, and standard
-// error to a new file.
-Started start_reading_output(const std::string& program, int input, const ChildLimits& limits = {}) {
-    Pipe output = make_pipe();
-    Started started = start_with_error_file(program, input, output.write_end, limits);
-    close_fd(output.write_end);
-    started.output = output.read_end;
-    return started;
-}
-
-// Reads what is left of the program's standard output, if the test reads it
-// and has not closed it, then waits for the program and collects its exit
-// and its standard error.
-ProgramRun finish(Started& started) {
-    ProgramRun run;
-    if (started.output >= 0) run.standard_output = read_all(started.output);
-    close_fd(started.output);
-    wait_for_child(started.pid, run);
-    run.standard_error = file_content(started.error_fd);
-    ::close(started.error_fd);
-    return run;
 }
 
 // Runs `program` on `input` with standard output going to `output` (which
@@ -525,11 +470,19 @@ TEST(Faults, ALineLargerThanMemoryAllowsEndsWithOneLineAndAnAbort) {
     }
 }
 
+// Stops `pid` where it is and, once it is stopped, continues it.
+void interrupt_with_a_stop(int pid) {
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(wait_until_stopped(pid));
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+}
+
 // Standard output a Unix socket with a small buffer and a send time-out,
 // which nobody reads for a while: a write blocks, and when the program is
 // stopped and continued there, the write fails with EINTR. It must be
 // written again, not end the run.
 TEST(Faults, AWriteInterruptedByAStopIsWrittenAgain) {
+    if (programs_are_emulated()) GTEST_SKIP() << "the kernel reports the emulator's system calls, not the program's";
     const std::string deck = deck_of(3000);
     const ProgramRun reference = run_program(KESTREL_PATH, deck);
     ASSERT_EQ(reference.exit_status, 0) << reference.standard_error;
@@ -545,12 +498,9 @@ TEST(Faults, AWriteInterruptedByAStopIsWrittenAgain) {
         Started started = start_with_error_file(program, input_fd, ends[1]);
         ::close(input_fd);
         ::close(ends[1]);
-        // Long enough for the buffer to fill and a write to block.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        for (const int signal : {SIGSTOP, SIGCONT}) {
-            ASSERT_EQ(::kill(started.pid, signal), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        // The buffer fills and a write blocks; the stop comes there.
+        ASSERT_TRUE(wait_until_blocked_in(started.pid, SYS_write)) << "the program never blocked in a write";
+        interrupt_with_a_stop(started.pid);
         const std::string drained = read_all(ends[0]);
         ::close(ends[0]);
         const ProgramRun run = finish(started);
@@ -566,6 +516,7 @@ TEST(Faults, AWriteInterruptedByAStopIsWrittenAgain) {
 // continued there, the read fails with EINTR. It must be read again, not end
 // the run.
 TEST(Faults, AReadInterruptedByAStopIsReadAgain) {
+    if (programs_are_emulated()) GTEST_SKIP() << "the kernel reports the emulator's system calls, not the program's";
     for (const std::string& program : programs_under_test()) {
         SCOPED_TRACE(program_name(program));
         int ends[2];
@@ -574,12 +525,8 @@ TEST(Faults, AReadInterruptedByAStopIsReadAgain) {
         ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_RCVTIMEO, &receive_time_out, sizeof receive_time_out), 0);
         Started started = start_reading_output(program, ends[1]);
         ::close(ends[1]);
-        // Long enough for the program to block in its first read.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        for (const int signal : {SIGSTOP, SIGCONT}) {
-            ASSERT_EQ(::kill(started.pid, signal), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        ASSERT_TRUE(wait_until_blocked_in(started.pid, SYS_read)) << "the program never blocked in a read";
+        interrupt_with_a_stop(started.pid);
         write_all(ends[0], "A: 1 | 1\n");
         ::close(ends[0]);
         const ProgramRun run = finish(started);
@@ -589,40 +536,54 @@ TEST(Faults, AReadInterruptedByAStopIsReadAgain) {
     }
 }
 
-TEST(Faults, TenMillionCardsFromAStream) {
-    // Generated as the program reads it, in runs of ten cards: the tenth has
-    // no match, so the copies of a run never reach the next; the fifth has two.
-    constexpr std::uint64_t cards = 10'000'000;
+// What a run on a deck streamed through a pipe showed: how it ended, how
+// many lines it printed and the last of its output.
+struct StreamedRun {
+    ProgramRun run;
+    std::uint64_t output_lines = 0;
+    std::string tail;
+};
+
+// Runs kestrel under `limits` on `cards` cards generated as it reads them, in
+// runs of ten cards: the tenth has no match, so the copies of a run never
+// reach the next; the fifth has two.
+StreamedRun run_on_streamed_deck(std::uint64_t cards, const ChildLimits& limits = {}) {
+    // A write to a program that has gone fails, rather than end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     Pipe input = make_pipe();
-    Started started = start_reading_output(KESTREL_PATH, input.read_end);
+    Started started = start_reading_output(KESTREL_PATH, input.read_end, limits);
     close_fd(input.read_end);
-    std::thread writer([fd = input.write_end] {
+    std::thread writer([fd = input.write_end, cards] {
         std::string block;
         for (std::uint64_t card = 1; card <= cards; ++card) {
             block += card % 10 == 0 ? "C: 4 9 | 7 2 8\n" : card % 10 == 5 ? "C: 4 9 | 9 4 8\n" : "C: 4 9 | 9 2 8\n";
             if (block.size() > 60000 || card == cards) {
-                write_all(fd, block);
+                // A program that has failed has closed its end: the rest is not written.
+                if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
                 block.clear();
             }
         }
         ::close(fd);
     });
-    // Count the echo lines and keep the tail, rather than all 170 MB.
-    std::uint64_t echo_lines_seen = 0;
-    std::string tail;
+    // Count the output lines and keep the tail, rather than all of it.
+    StreamedRun streamed;
     char chunk[65536];
     while (true) {
         const ssize_t result = ::read(started.output, chunk, sizeof chunk);
         if (result <= 0) break;
         const std::string_view piece(chunk, static_cast<std::size_t>(result));
-        for (const char byte : piece) echo_lines_seen += byte == '\n' ? 1 : 0;
-        tail.append(piece);
-        if (tail.size() > 4096) tail.erase(0, tail.size() - 4096);
+        for (const char byte : piece) streamed.output_lines += byte == '\n' ? 1 : 0;
+        streamed.tail.append(piece);
+        if (streamed.tail.size() > 4096) streamed.tail.erase(0, streamed.tail.size() - 4096);
     }
     writer.join();
-    const ProgramRun run = finish(started);
-    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    // Work the copies out the slow way, independently of the program.
+    streamed.run = finish(started);
+    return streamed;
+}
+
+// The banner and report of run_on_streamed_deck(cards), worked out the slow
+// way, independently of the program.
+std::string streamed_deck_ending(std::uint64_t cards) {
     std::uint64_t points = 0;
     std::vector<std::uint64_t> copies(cards + 2, 1);
     std::uint64_t total = 0;
@@ -634,10 +595,44 @@ TEST(Faults, TenMillionCardsFromAStream) {
         }
         total += copies[card];
     }
-    const std::string expected_tail = banner(cards) + report(cards, points, total);
-    EXPECT_EQ(echo_lines_seen, cards + 10);  // echo lines, then 3 banner and 7 report lines
-    ASSERT_GE(tail.size(), expected_tail.size());
-    EXPECT_EQ(tail.substr(tail.size() - expected_tail.size()), expected_tail);
+    return banner(cards) + report(cards, points, total);
+}
+
+// The most address space a run holds before it reads anything, in bytes:
+// kestrel on an empty pipe, looked at once it waits in its first read.
+std::size_t address_space_before_reading() {
+    Pipe input = make_pipe();
+    Started started = start_reading_output(KESTREL_PATH, input.read_end);
+    close_fd(input.read_end);
+    const bool blocked = wait_until_blocked_in(started.pid, SYS_read);
+    const long peak_kib = peak_address_space_kib(started.pid);
+    close_fd(input.write_end);
+    const ProgramRun run = finish(started);
+    if (!blocked || peak_kib <= 0 || run.exit_status != 0) throw std::runtime_error("no peak of an empty run");
+    return static_cast<std::size_t>(peak_kib) << 10;
+}
+
+// A run's memory does not grow with the deck: ten million cards run to the
+// end with 4 MiB of address space more than a run holds before its first
+// read, and peak at the memory of a thousand.
+TEST(Faults, TenMillionCardsFromAStreamInTheMemoryOfAThousand) {
+    constexpr std::uint64_t cards = 10'000'000;
+    const bool memory_is_the_programs = !programs_are_emulated() && !address_sanitizer;
+    ChildLimits limits;
+    if (memory_is_the_programs) limits.address_space = address_space_before_reading() + (std::size_t{4} << 20);
+    const StreamedRun streamed = run_on_streamed_deck(cards, limits);
+    EXPECT_EQ(streamed.run.exit_status, 0) << streamed.run.standard_error;
+    const std::string expected_tail = streamed_deck_ending(cards);
+    EXPECT_EQ(streamed.output_lines, cards + 10);  // echo lines, then 3 banner and 7 report lines
+    ASSERT_GE(streamed.tail.size(), expected_tail.size());
+    EXPECT_EQ(streamed.tail.substr(streamed.tail.size() - expected_tail.size()), expected_tail);
+    if (!memory_is_the_programs) return;
+    const StreamedRun small = run_on_streamed_deck(1000);
+    ASSERT_EQ(small.run.exit_status, 0) << small.run.standard_error;
+    EXPECT_EQ(small.tail.substr(small.tail.size() - streamed_deck_ending(1000).size()), streamed_deck_ending(1000));
+    EXPECT_LE(streamed.run.peak_memory_kib, small.run.peak_memory_kib + 1024)
+        << "a deck of ten million cards peaked at " << streamed.run.peak_memory_kib << " KiB, one of a thousand at "
+        << small.run.peak_memory_kib;
 }
 
 }  // namespace

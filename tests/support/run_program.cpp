@@ -9,10 +9,13 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/emulator.hpp"
 
@@ -74,9 +77,110 @@ std::string read_all(int fd) {
 
 void wait_for_child(int pid, ProgramRun& run) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) check(errno == EINTR, "waitpid");
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) check(errno == EINTR, "wait4");
     if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.peak_memory_kib = usage.ru_maxrss;
+}
+
+Pipe make_pipe(int flags) {
+    int ends[2];
+    check(::pipe2(ends, O_CLOEXEC | flags) == 0, "pipe2");
+    return {ends[0], ends[1]};
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+Started start_with_error_file(const std::string& program, int input, int output, const ChildLimits& limits) {
+    const int error_fd = temporary_file_with("");
+    return {start_program(program, {input, output, error_fd}, {}, limits), error_fd};
+}
+
+Started start_reading_output(const std::string& program, int input, const ChildLimits& limits) {
+    Pipe output = make_pipe();
+    Started started = start_with_error_file(program, input, output.write_end, limits);
+    close_fd(output.write_end);
+    started.output = output.read_end;
+    return started;
+}
+
+ProgramRun finish(Started& started) {
+    ProgramRun run;
+    if (started.output >= 0) run.standard_output = read_all(started.output);
+    close_fd(started.output);
+    wait_for_child(started.pid, run);
+    run.standard_error = file_content(started.error_fd);
+    ::close(started.error_fd);
+    return run;
+}
+
+namespace {
+
+// The first line of /proc/<pid>/<file>, or nothing once the process is gone.
+std::string proc_text(int pid, const char* file) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string text;
+    std::getline(in, text, '\0');
+    return text;
+}
+
+}  // namespace
+
+ProcessActivity activity_of(int pid) {
+    ProcessActivity activity;
+    // The state follows the name in parentheses, which may hold spaces.
+    const std::string stat = proc_text(pid, "stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= stat.size()) return activity;
+    activity.state = stat[name_end + 2];
+    // "running" while on a processor, "-1 ..." outside a system call, else
+    // the call's number and its arguments.
+    const std::string call = proc_text(pid, "syscall");
+    if (!call.empty() && call[0] >= '0' && call[0] <= '9') activity.system_call = std::stol(call);
+    return activity;
+}
+
+namespace {
+
+// Waits until what the kernel reports of `pid` satisfies `reached`, looking
+// again every millisecond; false if the process exits first, or after a
+// minute, which only keeps a broken program from hanging the suite.
+template <typename Reached>
+bool wait_for_activity(int pid, Reached reached) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (reached(activity_of(pid))) return true;
+        // A child that has exited is a zombie and never blocks again.
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool wait_until_blocked_in(int pid, long system_call) {
+    return wait_for_activity(
+        pid, [&](const ProcessActivity& activity) { return activity.state == 'S' && activity.system_call == system_call; });
+}
+
+bool wait_until_stopped(int pid) {
+    return wait_for_activity(pid, [](const ProcessActivity& activity) { return activity.state == 'T'; });
+}
+
+long peak_address_space_kib(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("VmPeak:")) return std::stol(line.substr(7));
+    }
+    return -1;
 }
 
 bool programs_are_emulated() { return !emulator_command.empty(); }

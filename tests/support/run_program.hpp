@@ -21,8 +21,9 @@ void check(bool ok, const char* what);
 struct ProgramRun {
     std::string standard_output;
     std::string standard_error;
-    int exit_status = -1;  // -1 when the child did not exit normally
-    int signal = 0;        // the signal that ended it, if one did
+    int exit_status = -1;       // -1 when the child did not exit normally
+    int signal = 0;             // the signal that ended it, if one did
+    long peak_memory_kib = 0;   // its largest resident set, as wait4 reports it
 };
 
 // The descriptors that become the child's standard streams; -1 leaves that
@@ -57,7 +58,8 @@ bool programs_are_emulated();
 ProgramRun run_program(const std::string& program, const std::string& input,
                        const std::vector<std::string>& arguments = {});
 
-// Waits for `pid` and fills in the exit status or signal of `run`.
+// Waits for `pid` and fills in the exit status or signal and the peak
+// memory of `run`.
 void wait_for_child(int pid, ProgramRun& run);
 
 // Reads `fd` until end of file; throws past `most_test_bytes`.
@@ -73,6 +75,58 @@ int temporary_file_with(const std::string& content);
 
 // All of a regular file's content, from its start.
 std::string file_content(int fd);
+
+// The two ends of a new pipe, closed on exec; `flags` as pipe2 takes them.
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+};
+Pipe make_pipe(int flags = 0);
+
+// Closes `fd` if it is open, and marks it closed (-1).
+void close_fd(int& fd);
+
+// A program running with its standard error going to a file, and, when it
+// was started with start_reading_output, its standard output to a pipe whose
+// read end (`output`) the test holds.
+struct Started {
+    int pid = -1;
+    int error_fd = -1;
+    int output = -1;
+};
+
+// Starts `program` on `input` and `output`, closing neither, with standard
+// error to a new file, under `limits`.
+Started start_with_error_file(const std::string& program, int input, int output, const ChildLimits& limits = {});
+
+// Starts `program` on `input` (which the test then closes, if it likes) with
+// standard output to a pipe that the test reads from `output`, and standard
+// error to a new file.
+Started start_reading_output(const std::string& program, int input, const ChildLimits& limits = {});
+
+// Reads what is left of the program's standard output, if the test reads it
+// and has not closed it, then waits for the program and collects its exit
+// and its standard error.
+ProgramRun finish(Started& started);
+
+// What the kernel says process `pid` is doing: its state ('R' running, 'S'
+// asleep in a wait it can be interrupted in, 'T' stopped, ...) and the
+// number of the system call it is in, if any.
+struct ProcessActivity {
+    char state = '?';       // '?' once the process is gone
+    long system_call = -1;  // from /proc/<pid>/syscall; -1 when running, or in none
+};
+ProcessActivity activity_of(int pid);
+
+// Waits until child `pid` sleeps in system call `system_call` (SYS_write,
+// say), or until it is stopped, from what the kernel reports of it; false if
+// it exits first, or has not got there within a minute, which only keeps a
+// broken program from hanging the suite.
+bool wait_until_blocked_in(int pid, long system_call);
+bool wait_until_stopped(int pid);
+
+// The most address space `pid` has held so far, in KiB (VmPeak).
+long peak_address_space_kib(int pid);
 
 // The paths of the two programs under test.
 std::vector<std::string> programs_under_test();
