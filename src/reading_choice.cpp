@@ -8,24 +8,33 @@ namespace tally {
 
 namespace {
 
+constexpr std::uint32_t bit(unsigned number) { return std::uint32_t{1} << number; }
+
 #if TALLY_VECTOR_CODE
-// What TALLY_AVX2 compiles the vector code for: AVX2, BMI1 and BMI2, and the
-// 256-bit registers enabled by the system, which then saves them for the
-// process (bits 1 and 2 of XCR0, read by XGETBV once CPUID says the system
-// has set it up). Three CPUID queries, where the compiler's own check makes
-// about ten at every start: in a virtual machine each can cost microseconds,
-// which a small deck's run notices.
-bool detect_vector_code() {
+// Three CPUID queries and an XGETBV, where the compiler's own check makes
+// about ten queries at every start: in a virtual machine each can cost
+// microseconds, which a small deck's run notices. XGETBV faults where
+// OSXSAVE is clear, and leaf 7 is not there below it.
+ProcessorAnswers ask_processor() {
+    ProcessorAnswers answers;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_max(0, nullptr) < 7) return false;
+    answers.highest_leaf = __get_cpuid_max(0, nullptr);
+    if (answers.highest_leaf < 1) return answers;
     __cpuid(1, eax, ebx, ecx, edx);
-    if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
-    unsigned xcr0_low = 0, xcr0_high = 0;
-    __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
-    if ((xcr0_low & 0x6) != 0x6) return false;
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    return (ebx & bit_AVX2) != 0 && (ebx & bit_BMI) != 0 && (ebx & bit_BMI2) != 0;
+    answers.leaf_1_ecx = ecx;
+    if ((ecx & bit_OSXSAVE) != 0) {
+        unsigned xcr0_low = 0, xcr0_high = 0;
+        __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+        answers.xcr0 = (std::uint64_t{xcr0_high} << 32) | xcr0_low;
+    }
+    if (answers.highest_leaf >= 7) {
+        __cpuid_count(7, 0, eax, ebx, ecx, edx);
+        answers.leaf_7_ebx = ebx;
+    }
+    return answers;
 }
+
+bool detect_vector_code() { return runs_vector_code(ask_processor()); }
 #else
 bool detect_vector_code() { return false; }
 #endif
@@ -33,6 +42,15 @@ bool detect_vector_code() { return false; }
 const bool vector_code_runs_here = detect_vector_code();
 
 }  // namespace
+
+bool runs_vector_code(const ProcessorAnswers& answers) {
+    const std::uint32_t osxsave_and_avx = bit(27) | bit(28);
+    const std::uint64_t sse_and_avx_state = bit(1) | bit(2);
+    const std::uint32_t bmi1_avx2_and_bmi2 = bit(3) | bit(5) | bit(8);
+    return answers.highest_leaf >= 7 && (answers.leaf_1_ecx & osxsave_and_avx) == osxsave_and_avx &&
+           (answers.xcr0 & sse_and_avx_state) == sse_and_avx_state &&
+           (answers.leaf_7_ebx & bmi1_avx2_and_bmi2) == bmi1_avx2_and_bmi2;
+}
 
 bool vector_reading_built() { return TALLY_VECTOR_CODE != 0; }
 

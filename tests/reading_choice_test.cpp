@@ -1,0 +1,48 @@
+// The choice of reading as a function of what the processor answered: each
+// answer it depends on is wrong once.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "reading_choice.hpp"
+
+namespace tally {
+namespace {
+
+// The answers of a processor that has everything the vector code needs.
+constexpr ProcessorAnswers capable{
+    .highest_leaf = 7,
+    .leaf_1_ecx = (1U << 27) | (1U << 28),
+    .xcr0 = 0b111,
+    .leaf_7_ebx = (1U << 3) | (1U << 5) | (1U << 8),
+};
+
+TEST(ReadingChoice, TheVectorCodeRunsOnlyWithEveryAnswerItNeeds) {
+    EXPECT_TRUE(runs_vector_code(capable));
+    // More of everything changes nothing.
+    EXPECT_TRUE(runs_vector_code({0x20, ~0U, ~std::uint64_t{0}, ~0U}));
+    struct Missing {
+        const char* name;
+        ProcessorAnswers answers;
+    };
+    const auto without = [](auto change) {
+        ProcessorAnswers answers = capable;
+        change(answers);
+        return answers;
+    };
+    const Missing cases[] = {
+        {"no leaf 7, whatever its register held", without([](ProcessorAnswers& a) { a.highest_leaf = 6; })},
+        {"OSXSAVE", without([](ProcessorAnswers& a) { a.leaf_1_ecx &= ~(1U << 27); })},
+        {"AVX", without([](ProcessorAnswers& a) { a.leaf_1_ecx &= ~(1U << 28); })},
+        {"the SSE registers saved", without([](ProcessorAnswers& a) { a.xcr0 &= ~std::uint64_t{1 << 1}; })},
+        {"the AVX registers saved", without([](ProcessorAnswers& a) { a.xcr0 &= ~std::uint64_t{1 << 2}; })},
+        {"BMI1", without([](ProcessorAnswers& a) { a.leaf_7_ebx &= ~(1U << 3); })},
+        {"AVX2", without([](ProcessorAnswers& a) { a.leaf_7_ebx &= ~(1U << 5); })},
+        {"BMI2", without([](ProcessorAnswers& a) { a.leaf_7_ebx &= ~(1U << 8); })},
+        {"nothing answered", ProcessorAnswers{}},
+    };
+    for (const Missing& c : cases) EXPECT_FALSE(runs_vector_code(c.answers)) << "without " << c.name;
+}
+
+}  // namespace
+}  // namespace tally
