@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -23,6 +25,33 @@ std::string error_text(int error) { return std::strerror(error); }
 
 bool is_closed(int fd) { return ::fcntl(fd, F_GETFL) == -1 && errno == EBADF; }
 
+// How long before the hard processor-time limit the run is told of it.
+constexpr long cpu_limit_warning_nanoseconds = 100'000'000;
+
+// At the hard processor-time limit the kernel sends SIGKILL, which cannot be
+// caught, and where the soft limit is as high (`ulimit -t` sets both) no
+// SIGXCPU comes first. So where the hard limit is finite, a timer of the
+// process's processor time sends SIGXCPU a tenth of a second before it. A
+// run without a limit pays for getrlimit alone.
+void warn_before_the_hard_cpu_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_max == RLIM_INFINITY) return;
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGXCPU;
+    timer_t timer{};
+    if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) != 0) return;
+    // The processor time the process has used since it started counts too:
+    // the timer is set for a time of the process's clock, not from now. A
+    // time of 0 would disarm it.
+    const long long limit_nanoseconds = static_cast<long long>(limit.rlim_max) * 1'000'000'000;
+    const long long warning = std::max(limit_nanoseconds - cpu_limit_warning_nanoseconds, 1LL);
+    itimerspec at{};
+    at.it_value.tv_sec = static_cast<time_t>(warning / 1'000'000'000);
+    at.it_value.tv_nsec = static_cast<long>(warning % 1'000'000'000);
+    ::timer_settime(timer, TIMER_ABSTIME, &at, nullptr);
+}
+
 }  // namespace
 
 void prepare_standard_streams() {
@@ -34,6 +63,7 @@ void prepare_standard_streams() {
     // The processor-time limit cannot be turned into a failed call: its
     // signal is reported where it arrives.
     std::signal(SIGXCPU, fail_on_cpu_time_limit);
+    warn_before_the_hard_cpu_limit();
     int null_fd = -1;
     for (int fd = 0; fd <= 2; ++fd) {
         if (!is_closed(fd)) continue;

@@ -163,34 +163,41 @@ TEST(Faults, AReaderThatGoesAwayBeforeTheBannerIsAFailedWrite) {
     }
 }
 
-// A processor-time limit: its signal, SIGXCPU, would end the run without a
-// word; it ends with one line and status 101, at whatever line it came.
+// A processor-time limit ends the run with one line and status 101, at
+// whatever line it came: set as `ulimit -t` sets it, soft and hard alike,
+// where the kernel would kill the program at the hard limit without a word,
+// and as a soft limit alone, whose signal, SIGXCPU, would end it silently.
 TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
     if (programs_are_emulated()) GTEST_SKIP() << "the limit would apply to the emulator's own time too";
     std::signal(SIGPIPE, SIG_IGN);
-    for (const std::string& program : programs_under_test()) {
-        Pipe input = make_pipe();
-        const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(null_fd, 0);
-        ChildLimits limits;
-        limits.cpu_seconds = 1;
-        Started started = start_with_error_file(program, input.read_end, null_fd, limits);
-        close_fd(input.read_end);
-        ::close(null_fd);
-        // Cards without end, until the program has gone and the pipe breaks.
-        std::thread writer([fd = input.write_end] {
-            const std::string block = deck_of(2000);
-            while (::write(fd, block.data(), block.size()) > 0) {
-            }
-            ::close(fd);
-        });
-        const ProgramRun run = finish(started);
-        writer.join();
-        EXPECT_EQ(run.exit_status, 101);
-        EXPECT_EQ(run.signal, 0);
-        EXPECT_TRUE(std::regex_match(run.standard_error, std::regex(program_name(program) +
-                                                                     ": line [1-9][0-9]*: CPU time limit exceeded\n")))
-            << run.standard_error;
+    for (const bool soft_limit_only : {false, true}) {
+        for (const std::string& program : programs_under_test()) {
+            SCOPED_TRACE(program_name(program) + (soft_limit_only ? ", a soft limit only" : ", soft and hard"));
+            Pipe input = make_pipe();
+            const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(null_fd, 0);
+            ChildLimits limits;
+            limits.cpu_seconds = 1;
+            limits.cpu_soft_limit_only = soft_limit_only;
+            Started started = start_with_error_file(program, input.read_end, null_fd, limits);
+            close_fd(input.read_end);
+            ::close(null_fd);
+            // Cards without end, until the program has gone and the pipe breaks.
+            std::thread writer([fd = input.write_end] {
+                const std::string block = deck_of(2000);
+                while (::write(fd, block.data(), block.size()) > 0) {
+                }
+                ::close(fd);
+            });
+            const ProgramRun run = finish(started);
+            writer.join();
+            EXPECT_EQ(run.exit_status, 101);
+            EXPECT_EQ(run.signal, 0);
+            EXPECT_TRUE(std::regex_match(run.standard_error,
+                                         std::regex(program_name(program) +
+                                                    ": line [1-9][0-9]*: CPU time limit exceeded\n")))
+                << run.standard_error;
+        }
     }
 }
 

@@ -228,8 +228,9 @@ int start_program(const std::string& program, const ChildStreams& streams, const
     if (limits.file_size != 0 && ::getrlimit(RLIMIT_FSIZE, &file_size) == 0) {
         set_limit(RLIMIT_FSIZE, limits.file_size, file_size.rlim_max);
     }
-    // The hard limit, which kills the process, well after the soft one.
-    if (limits.cpu_seconds != 0) set_limit(RLIMIT_CPU, limits.cpu_seconds, limits.cpu_seconds + 60);
+    if (limits.cpu_seconds != 0) {
+        set_limit(RLIMIT_CPU, limits.cpu_seconds, limits.cpu_soft_limit_only ? RLIM_INFINITY : limits.cpu_seconds);
+    }
     ::execvp(argv[0], argv.data());
     ::_exit(127);
 }

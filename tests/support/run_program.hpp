@@ -38,7 +38,10 @@ struct ChildStreams {
 struct ChildLimits {
     std::size_t address_space = 0;  // bytes
     std::size_t file_size = 0;      // bytes, the most a write may take a file to
-    unsigned cpu_seconds = 0;       // processor time, after which SIGXCPU is sent
+    // Processor time: the soft and the hard limit alike, as `ulimit -t` sets
+    // them, or the soft limit alone, with no hard limit.
+    unsigned cpu_seconds = 0;
+    bool cpu_soft_limit_only = false;
 };
 
 // Starts `program` on `streams` with the default action for every signal;
