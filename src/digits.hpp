@@ -81,28 +81,32 @@ struct DigitRun {
     bool fits;
 };
 
-// The run of digits that starts at `pos` of the `size` bytes at `data`, with
-// the digit there, whose value the caller has found in telling a number from
-// the other pieces, given as `first_digit`. The byte at `size` must be
-// readable and no digit (a LineText's next byte is one), so that the run ends
-// at the latest there, without a check of the end. Up to four digits, the
-// most a card usually has, are taken one at a time; past them, eight a step
-// while eight bytes of the text are left, then one at a time again.
-inline DigitRun read_digits(const char* data, std::size_t size, std::size_t pos, unsigned first_digit) {
-    const std::size_t first = pos;
+// The run of digits that starts at `first` of the `size` bytes at `data`,
+// with the digit there, whose value the caller has found in telling a number
+// from the other pieces, given as `first_digit` (reading the byte again would
+// cost more than passing it). The byte at `size` must be readable and no
+// digit (a LineText's next byte is one), so that the run ends at the latest
+// there, without a check of the end. Up to four digits, the most a card
+// usually has, are taken one at a time; past them, eight a step while eight
+// bytes of the text are left, then one at a time again. `pos` is always the
+// next byte to read.
+inline DigitRun read_digits(const char* data, std::size_t size, std::size_t first, unsigned first_digit) {
     std::uint64_t value = first_digit;
+    std::size_t pos = first + 1;
+    // Takes the digit at `pos`, if there is one there.
     const auto take_digit = [&] {
-        const unsigned digit = digit_value(data[pos + 1]);
+        const unsigned digit = digit_value(data[pos]);
         if (digit > 9) return false;
         value = value * 10 + digit;
         ++pos;
         return true;
     };
-    if (!(take_digit() && take_digit() && take_digit())) return {value, pos + 1, true};
-    ++pos;
-    for (;;) {
+    if (!(take_digit() && take_digit() && take_digit())) return {value, pos, true};
+    while (true) {
         if (size - pos < 8) {
-            for (unsigned digit; (digit = digit_value(data[pos])) <= 9; ++pos) value = value * 10 + digit;
+            for (unsigned digit = digit_value(data[pos]); digit <= 9; digit = digit_value(data[++pos])) {
+                value = value * 10 + digit;
+            }
             break;
         }
         const std::uint64_t values = eight_digit_values(data + pos);

@@ -18,11 +18,9 @@ namespace tally {
 
 namespace {
 
-enum class NumberList { winning, own };
-
-// Where a part of a card line ends: the winning part at the first '|', the
-// own part at the end of the line only.
-enum class PartEnd { at_bar, at_end_of_line };
+// The two parts of a card line after its ':': the winning numbers, which
+// end at the first '|', and the own numbers, which end with the line.
+enum class Part { winning, own };
 
 // A card line: the whole of it, for diagnostics, and its text after the ':'.
 struct CardLine {
@@ -32,60 +30,71 @@ struct CardLine {
 
 [[noreturn, gnu::cold]] void fail_without_bar(const CardLine& card);
 
-// Ends the run for the piece of `list` that holds the byte at `at` of the
+// Ends the run for the piece of `part` that holds the byte at `at` of the
 // text after the ':', which is not a number: it finds the piece again, and
 // says whether it is out of range or no number at all.
-[[noreturn, gnu::cold]] void fail_on_piece(const CardLine& card, NumberList list, std::size_t at);
+[[noreturn, gnu::cold]] void fail_on_piece(const CardLine& card, Part part, std::size_t at);
 
-// Reads the part that starts at `pos`, cut at runs of white space, and hands
-// the value of every piece, left to right, to `on_number`. Gives the position of
-// the '|' that ends the winning part, or the end of the line.
+// The start of a number at `pos` of `data`, where there is no digit: the
+// value of the digit after a '+' there, or, as digit_value gives for a byte
+// that is no digit, a value above 9. The byte after the text can be read
+// (LineText), and is no digit.
+inline unsigned digit_after_plus_sign(const char* data, std::size_t pos) {
+    return data[pos] == '+' ? digit_value(data[pos + 1]) : 10;
+}
+
+// Past the number of `part` whose digits end at `end` of `data`, the card's
+// text after the ':', of `size` bytes: the number ends at one White_Space
+// character, which goes with it, or at the end of its part or of the line;
+// anything else there makes the piece no number. The byte after the text can
+// be read (LineText), and a space there takes the position one past the end
+// of the text: the one step that moves it so far, which ends the part all
+// the same.
+template <Part part>
+std::size_t past_separator(const CardLine& card, const char* data, std::size_t size, std::size_t end) {
+    if (data[end] == ' ') return end + 1;
+    if (end == size || (part == Part::winning && data[end] == '|')) return end;
+    const std::size_t space = whitespace_length_at(card.after_colon, end);
+    if (space == 0) fail_on_piece(card, part, end);
+    return end + space;
+}
+
+// Reads `part`, from `pos` on, cut at runs of white space, and hands the
+// value of every piece, left to right, to `on_number`. Gives the position of
+// the '|' that ends the winning part, or the end of the line. A piece that
+// is not a number ends the run.
 //
-// One pass: a number (digits, a '+' before them or not) followed by white
-// space, the part's end or the line's end is taken where it is found, and the
-// white space after it with it. Any other piece ends the run.
-template <PartEnd part_end, typename OnNumber>
+// At each position between pieces: white space is skipped, a '|' ends the
+// winning part, and a number starts with a digit, or with a '+' and a digit;
+// its digits are read, and the separator after them with them.
+template <Part part, typename OnNumber>
 std::size_t read_part(const CardLine& card, std::size_t pos, OnNumber on_number) {
-    constexpr NumberList list = part_end == PartEnd::at_bar ? NumberList::winning : NumberList::own;
     const char* const data = card.after_colon.data();
     const std::size_t size = card.after_colon.size();
     while (pos < size) {
         const char byte = data[pos];
-        unsigned digit = digit_value(byte);
-        if (digit > 9) {
-            // White space between pieces, the end of the part, or a '+'
-            // before a digit, which starts a number too. Anything else is
-            // not a number.
+        unsigned first_digit = digit_value(byte);
+        if (first_digit > 9) {
             if (is_ascii_white_space(static_cast<unsigned char>(byte))) {
                 ++pos;
                 continue;
             }
-            if (part_end == PartEnd::at_bar && byte == '|') return pos;
-            if (byte == '+' && (digit = digit_value(data[pos + 1])) <= 9) {
+            if (part == Part::winning && byte == '|') return pos;
+            if (const unsigned digit = digit_after_plus_sign(data, pos); digit <= 9) {
+                first_digit = digit;
                 ++pos;
             } else if (const std::size_t space = whitespace_length_at(card.after_colon, pos)) {
                 pos += space;
                 continue;
             } else {
-                fail_on_piece(card, list, pos);
+                fail_on_piece(card, part, pos);
             }
         }
-        const DigitRun number = read_digits(data, size, pos, digit);
+        const DigitRun number = read_digits(data, size, pos, first_digit);
         if (!number.fits) [[unlikely]] {
-            fail_on_piece(card, list, pos);
+            fail_on_piece(card, part, pos);
         }
-        pos = number.end;
-        // The number ends at white space, which goes with it, or at the end
-        // of its part or of the line. The byte after the text can be read
-        // (LineText): a space there takes the position past the end, which
-        // ends the loop all the same.
-        if (data[pos] == ' ') {
-            ++pos;
-        } else if (pos < size && (part_end == PartEnd::at_end_of_line || data[pos] != '|')) {
-            const std::size_t space = whitespace_length_at(card.after_colon, pos);
-            if (space == 0) fail_on_piece(card, list, pos);
-            pos += space;
-        }
+        pos = past_separator<part>(card, data, size, number.end);
         on_number(number.value);
     }
     return size;
@@ -106,9 +115,9 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
     // when both parts hold one.
     MatchCounter matches{small_numbers};
     const std::size_t bar =
-        read_part<PartEnd::at_bar>(card, 0, [&](std::uint64_t number) { matches.add_winning(number); });
+        read_part<Part::winning>(card, 0, [&](std::uint64_t number) { matches.add_winning(number); });
     if (bar == card.after_colon.size()) fail_without_bar(card);
-    read_part<PartEnd::at_end_of_line>(card, bar + 1, [&](std::uint64_t number) { matches.add_own(number); });
+    read_part<Part::own>(card, bar + 1, [&](std::uint64_t number) { matches.add_own(number); });
     return std::move(matches).total();
 }
 
@@ -134,18 +143,18 @@ struct Piece {
     std::string_view text;
 };
 
-// The piece of `list` that holds the byte at `at`, which is not white space.
+// The piece of `part` that holds the byte at `at`, which is not white space.
 // Pieces are the runs of bytes other than white space; in the winning part a
 // '|' ends them too. Continuation bytes never start a space, so stepping
 // bytewise finds a piece's end.
-Piece piece_at(const CardLine& card, NumberList list, std::size_t at) {
+Piece piece_at(const CardLine& card, Part part, std::size_t at) {
     const std::string_view text = card.after_colon;
     const auto ends_part = [&](std::size_t pos) {
-        return pos == text.size() || (list == NumberList::winning && text[pos] == '|');
+        return pos == text.size() || (part == Part::winning && text[pos] == '|');
     };
     const auto ends_piece = [&](std::size_t pos) { return ends_part(pos) || whitespace_length_at(text, pos) != 0; };
     Piece piece;
-    std::size_t pos = list == NumberList::winning ? 0 : text.find('|') + 1;
+    std::size_t pos = part == Part::winning ? 0 : text.find('|') + 1;
     while (!ends_part(pos)) {
         if (const std::size_t space = whitespace_length_at(text, pos)) {
             pos += space;
@@ -160,12 +169,12 @@ Piece piece_at(const CardLine& card, NumberList list, std::size_t at) {
     return piece;
 }
 
-void fail_on_piece(const CardLine& card, NumberList list, std::size_t at) {
+void fail_on_piece(const CardLine& card, Part part, std::size_t at) {
     // A line without a '|' after the ':' is reported as that, whatever its
     // winning part holds.
-    if (list == NumberList::winning && card.after_colon.find('|', at) == std::string_view::npos) fail_without_bar(card);
-    const Piece piece = piece_at(card, list, at);
-    std::string message = list == NumberList::winning ? "winning number " : "own number ";
+    if (part == Part::winning && card.after_colon.find('|', at) == std::string_view::npos) fail_without_bar(card);
+    const Piece piece = piece_at(card, part, at);
+    std::string message = part == Part::winning ? "winning number " : "own number ";
     message += std::to_string(piece.place);
     message += ' ';
     message += quote(piece.text);
