@@ -1,81 +1,10 @@
 #include "match_counter.hpp"
 
-#include <algorithm>
-#include <bit>
-#include <memory>
 #include <utility>
 
+#include "sort_numbers.hpp"
+
 namespace tally {
-
-namespace {
-
-// Below this many numbers a comparison sort beats setting up the counts.
-constexpr std::size_t radix_sort_minimum = 256;
-
-// Sorts the `size` numbers at `numbers`, which agree in every bit from
-// `end_bit` up, with `buffer` as room for as many: distributed by the digit
-// below `end_bit`, then each group of equal digits by the next digit down,
-// and groups too small for the counts to pay by a comparison sort. A digit
-// has about as many values as there are numbers, up to 2^16: numbers spread
-// evenly are then in groups of one or two after the first level, and the
-// counts cost what the numbers do. Every level costs the same per number and
-// there are at most eight, so the cost per number does not grow with the
-// count, as a comparison sort's does.
-void sort_below_bit(std::uint64_t* numbers, std::uint64_t* buffer, std::size_t size, unsigned end_bit) {
-    if (size < radix_sort_minimum) {
-        std::sort(numbers, numbers + size);
-        return;
-    }
-    const unsigned digit_bits = std::min({static_cast<unsigned>(std::bit_width(size)) - 1, 16U, end_bit});
-    const unsigned shift = end_bit - digit_bits;
-    const std::size_t digit_count = std::size_t{1} << digit_bits;
-    const auto digit_of = [=](std::uint64_t number) { return (number >> shift) & (digit_count - 1); };
-    // Each digit's count goes to bounds[digit + 1], where it becomes the start
-    // of the digit's group; the distribution moves it on to the group's end,
-    // which is where the next group starts.
-    std::vector<std::size_t> bounds(digit_count + 1);
-    for (std::size_t i = 0; i < size; ++i) ++bounds[digit_of(numbers[i]) + 1];
-    std::size_t offset = 0;
-    for (std::size_t digit = 1; digit <= digit_count; ++digit) offset += std::exchange(bounds[digit], offset);
-    for (std::size_t i = 0; i < size; ++i) buffer[bounds[digit_of(numbers[i]) + 1]++] = numbers[i];
-    std::copy(buffer, buffer + size, numbers);
-    if (shift == 0) return;
-    for (std::size_t digit = 0; digit < digit_count; ++digit) {
-        const std::size_t start = bounds[digit];
-        const std::size_t end = bounds[digit + 1];
-        if (end - start > 2) {
-            sort_below_bit(numbers + start, buffer + start, end - start, shift);
-        } else if (end - start == 2 && numbers[start] > numbers[start + 1]) {
-            std::swap(numbers[start], numbers[start + 1]);
-        }
-    }
-}
-
-}  // namespace
-
-void sort_numbers(std::span<std::uint64_t> numbers) {
-    if (numbers.size() < radix_sort_minimum) {
-        std::sort(numbers.begin(), numbers.end());
-        return;
-    }
-    // Only the bits below the highest in which some number differs from the
-    // first need sorting.
-    std::uint64_t differing = 0;
-    for (const std::uint64_t number : numbers) differing |= number ^ numbers.front();
-    if (differing == 0) return;
-    const auto buffer = std::make_unique_for_overwrite<std::uint64_t[]>(numbers.size());
-    sort_below_bit(numbers.data(), buffer.get(), numbers.size(),
-                   64 - static_cast<unsigned>(std::countl_zero(differing)));
-}
-
-std::vector<std::uint64_t> NumberSet::numbers() const {
-    std::vector<std::uint64_t> held;
-    held.reserve(size_);
-    for (unsigned slot = 0; slot < slot_count; ++slot) {
-        if (is_occupied(slot)) held.push_back(slots_[slot]);
-    }
-    return held;
-}
 
 LargeNumbers::LargeNumbers() : lists_(std::in_place_type<HashedNumbers>) {}
 

@@ -113,12 +113,12 @@ std::uint64_t count_matches_plain(LineText line_text, SmallNumberTable& small_nu
     // The winning part runs to the first '|' and is read whole before the
     // own part is looked at, so a bad winning number is the one reported
     // when both parts hold one.
-    MatchCounter matches{small_numbers};
-    const std::size_t bar =
-        read_part<Part::winning>(card, 0, [&](std::uint64_t number) { matches.add_winning(number); });
+    WinningNumbers winning{small_numbers};
+    const std::size_t bar = read_part<Part::winning>(card, 0, [&](std::uint64_t number) { winning.add(number); });
     if (bar == card.after_colon.size()) fail_without_bar(card);
-    read_part<Part::own>(card, bar + 1, [&](std::uint64_t number) { matches.add_own(number); });
-    return std::move(matches).total();
+    OwnNumbers own = std::move(winning).own_numbers();
+    read_part<Part::own>(card, bar + 1, [&](std::uint64_t number) { own.add(number); });
+    return std::move(own).match_count();
 }
 
 // The diagnostics of a card line. They are cold: each ends the run.

@@ -17,6 +17,8 @@
 #include "support/readings.hpp"
 #include "vector_reading.hpp"
 #include "match_counter.hpp"
+#include "number_set.hpp"
+#include "sort_numbers.hpp"
 
 namespace tally {
 namespace {

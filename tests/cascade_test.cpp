@@ -166,8 +166,8 @@ TEST(CopyCascade, FailsAsTheWholeDeckWouldAtEveryEnding) {
         {"an overflow of a card's instances", doubling(66), "line 64: attempt to add with overflow"},
         {"the deck just holds 2^64 - 1", doubling(64), ""},
         {"then one card more overflows the total", joined({doubling(64), {0}}), "attempt to add with overflow"},
-        {"a card reaching past the end wins over the total",
-         joined({doubling(64), {0, 0, 2, 0}}), "line 67: index out of bounds: the len is 68 but the index is 68"},
+        {"a card reaching past the end wins over the total", joined({doubling(64), {0, 0, 2, 0}}),
+         "line 67: index out of bounds: the len is 68 but the index is 68"},
         // The last card's wins overflow the instances of a card that never
         // comes: they are not handed out, and only the total overflows.
         {"the last card's wins would overflow", joined({to_the_most, {1}}), "attempt to add with overflow"},

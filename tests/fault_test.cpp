@@ -193,9 +193,9 @@ TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
             writer.join();
             EXPECT_EQ(run.exit_status, 101);
             EXPECT_EQ(run.signal, 0);
-            EXPECT_TRUE(std::regex_match(run.standard_error,
-                                         std::regex(program_name(program) +
-                                                    ": line [1-9][0-9]*: CPU time limit exceeded\n")))
+            EXPECT_TRUE(
+                std::regex_match(run.standard_error,
+                                 std::regex(program_name(program) + ": line [1-9][0-9]*: CPU time limit exceeded\n")))
                 << run.standard_error;
         }
     }
@@ -217,9 +217,9 @@ TEST(Faults, AReaderThatGoesAwayIsAFailedWriteNotASignal) {
         // depends on how much the pipe held when the reader left.
         EXPECT_EQ(run.exit_status, 101);
         EXPECT_EQ(run.signal, 0);
-        EXPECT_TRUE(std::regex_match(run.standard_error, std::regex(program_name(program) +
-                                                                     ": line [1-9][0-9]*: failed printing to stdout: "
-                                                                     "Broken pipe\n")))
+        EXPECT_TRUE(std::regex_match(
+            run.standard_error, std::regex(program_name(program) + ": line [1-9][0-9]*: failed printing to stdout: "
+                                                                   "Broken pipe\n")))
             << run.standard_error;
     }
 }

@@ -167,8 +167,9 @@ bool wait_for_activity(int pid, Reached reached) {
 }  // namespace
 
 bool wait_until_blocked_in(int pid, long system_call) {
-    return wait_for_activity(
-        pid, [&](const ProcessActivity& activity) { return activity.state == 'S' && activity.system_call == system_call; });
+    return wait_for_activity(pid, [&](const ProcessActivity& activity) {
+        return activity.state == 'S' && activity.system_call == system_call;
+    });
 }
 
 bool wait_until_stopped(int pid) {
@@ -267,7 +268,8 @@ ProgramRun run_program(const std::string& program, const std::string& input,
                     for (const pollfd& open_pipe : open_pipes) {
                         if (open_pipe.fd >= 0) ::close(open_pipe.fd);
                     }
-                    check_size(sinks[i]->size(), i == 0 ? "standard output of a program" : "standard error of a program");
+                    check_size(sinks[i]->size(),
+                               i == 0 ? "standard output of a program" : "standard error of a program");
                 }
             } else if (result == 0 || errno != EINTR) {
                 ::close(open_pipes[i].fd);

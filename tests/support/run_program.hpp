@@ -21,9 +21,9 @@ void check(bool ok, const char* what);
 struct ProgramRun {
     std::string standard_output;
     std::string standard_error;
-    int exit_status = -1;       // -1 when the child did not exit normally
-    int signal = 0;             // the signal that ended it, if one did
-    long peak_memory_kib = 0;   // its largest resident set, as wait4 reports it
+    int exit_status = -1;      // -1 when the child did not exit normally
+    int signal = 0;            // the signal that ended it, if one did
+    long peak_memory_kib = 0;  // its largest resident set, as wait4 reports it
 };
 
 // The descriptors that become the child's standard streams; -1 leaves that
