@@ -207,26 +207,84 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
     return static_cast<unsigned>(__builtin_popcount(ends & found));
 }
 
+// The winning numbers of a line as the reading keeps them: those below 128
+// in a vector register, `low`, which the lookup of own numbers of up to two
+// digits reads with byte shuffles; and a set of all of them, `all`, made
+// only for a winning number of 128 or more, or to look up an own number of
+// three digits.
+struct WinningNumbersSeen {
+    __m128i low = _mm_setzero_si128();
+    WinningBits all;
+    bool all_made = false;
+
+    TALLY_AVX2 void make_all() {
+        if (all_made) return;
+        all.fill(0);
+        all_made = true;
+    }
+
+    // The first lookup: the winning numbers at `ends`, some of three digits,
+    // one by one.
+    TALLY_AVX2 void add_with_hundreds(const Window& window, std::uint64_t ends, const char* at) {
+        take_numbers(window, ends, at, [&](unsigned number) TALLY_AVX2 {
+            if (number < 128) {
+                low = _mm_or_si128(low, one_hot_row(number));
+                return;
+            }
+            make_all();
+            all[number / 64] |= std::uint64_t{1} << (number % 64);
+        });
+    }
+
+    // The second: own numbers of up to two digits, 32 at a time.
+    TALLY_AVX2 unsigned count_two_digit_own(const Window& window, std::uint64_t ends) const {
+        const __m256i both_lanes = _mm256_broadcastsi128_si256(low);
+        const auto low_ends = static_cast<std::uint32_t>(ends);
+        const auto high_ends = static_cast<std::uint32_t>(ends >> 32);
+        unsigned matches = 0;
+        if (low_ends != 0) matches += count_two_digit_matches(window.values[0], low_ends, both_lanes);
+        if (high_ends != 0) matches += count_two_digit_matches(window.values[1], high_ends, both_lanes);
+        return matches;
+    }
+
+    // The third: own numbers, some of three digits, one bit test each in
+    // the set of all winning numbers.
+    TALLY_AVX2 unsigned count_with_hundreds_own(const Window& window, std::uint64_t ends, const char* at) {
+        make_all();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(all.data()), low);
+        unsigned matches = 0;
+        take_numbers(window, ends, at, [&](unsigned number) { matches += (all[number / 64] >> (number % 64)) & 1; });
+        return matches;
+    }
+};
+
+// The number ends of a window, parted by the first '|' of the line.
+struct PartedEnds {
+    std::uint64_t winning;
+    std::uint64_t own;
+};
+
+// The ends of `window` parted into winning and own numbers, where
+// `in_own_part` says whether the first '|' came in an earlier window, and
+// becomes true at it; nothing if the window holds a second '|', a bad piece.
+inline std::optional<PartedEnds> part_ends(const Window& window, bool& in_own_part) {
+    if (window.bars == 0) return in_own_part ? PartedEnds{0, window.ends} : PartedEnds{window.ends, 0};
+    const std::uint64_t bar = window.bars & (0 - window.bars);
+    if (in_own_part || window.bars != bar) return std::nullopt;
+    in_own_part = true;
+    return PartedEnds{window.ends & (bar - 1), window.ends & ~(bar - 1)};
+}
+
 // Reads the `size` bytes at `line` from `from` on, a window at a time:
 // winning numbers up to the first '|', own numbers after it: the match count,
-// or nothing as soon as a window is not one this code reads,
-// or if there is no '|'. The line is at least 65 bytes long and `from` at
-// least 1 (it follows the ':'), so every window and the byte before it lie in
-// the line.
+// or nothing as soon as a window is not one this code reads, or if there is
+// no '|'. The line is at least 65 bytes long and `from` at least 1 (it
+// follows the ':'), so every window and the byte before it lie in the line.
+// Inlined into its two callers: called, it cost 15 to 29 instructions a line.
 __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> read_numbers(const char* line,
                                                                                            std::size_t size,
                                                                                            std::size_t from) {
-    // The winning numbers below 128 are kept in `low`. The set of all of
-    // them is only made when it is needed: for a winning number of 128 or
-    // more, or to look up own numbers of three digits.
-    __m128i low = _mm_setzero_si128();
-    WinningBits winning;
-    bool set_made = false;
-    const auto make_set = [&] {
-        if (set_made) return;
-        winning.fill(0);
-        set_made = true;
-    };
+    WinningNumbersSeen winning;
     bool in_own_part = false;
     std::uint64_t matches = 0;
     Window window;
@@ -237,44 +295,21 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
         const std::size_t at = last ? size - 64 : offset;
         if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return std::nullopt;
         offset = last ? size : offset + window.consumed;
-        std::uint64_t winning_ends = 0;
-        std::uint64_t own_ends = window.ends;
-        if (window.bars != 0) {
-            // The first '|' parts the two lists; any later one is a bad piece.
-            const std::uint64_t bar = window.bars & (0 - window.bars);
-            if (in_own_part || window.bars != bar) return std::nullopt;
-            winning_ends = window.ends & (bar - 1);
-            own_ends = window.ends & ~(bar - 1);
-            in_own_part = true;
-        } else if (!in_own_part) {
-            winning_ends = window.ends;
-            own_ends = 0;
+        const std::optional<PartedEnds> ends = part_ends(window, in_own_part);
+        if (!ends) return std::nullopt;
+        // The winning numbers of a window are all taken before its own
+        // numbers are looked up.
+        if ((ends->winning & window.hundreds) != 0) {
+            winning.add_with_hundreds(window, ends->winning, line + at);
+        } else if (ends->winning != 0) {
+            winning.low = add_two_digit_numbers(winning.low, window, ends->winning);
         }
-        if ((winning_ends & window.hundreds) != 0) {
-            take_numbers(window, winning_ends, line + at, [&](unsigned number) {
-                if (number < 128) {
-                    low = _mm_or_si128(low, one_hot_row(number));
-                    return;
-                }
-                make_set();
-                winning[number / 64] |= std::uint64_t{1} << (number % 64);
-            });
-        } else if (winning_ends != 0) {
-            low = add_two_digit_numbers(low, window, winning_ends);
+        if (ends->own == 0) continue;
+        if ((ends->own & window.hundreds) == 0) {
+            matches += winning.count_two_digit_own(window, ends->own);
+        } else {
+            matches += winning.count_with_hundreds_own(window, ends->own, line + at);
         }
-        if (own_ends == 0) continue;
-        if ((own_ends & window.hundreds) == 0) {
-            const __m256i both_lanes = _mm256_broadcastsi128_si256(low);
-            const auto low_ends = static_cast<std::uint32_t>(own_ends);
-            const auto high_ends = static_cast<std::uint32_t>(own_ends >> 32);
-            if (low_ends != 0) matches += count_two_digit_matches(window.values[0], low_ends, both_lanes);
-            if (high_ends != 0) matches += count_two_digit_matches(window.values[1], high_ends, both_lanes);
-            continue;
-        }
-        make_set();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(winning.data()), low);
-        take_numbers(window, own_ends, line + at,
-                     [&](unsigned number) { matches += (winning[number / 64] >> (number % 64)) & 1; });
     }
     if (!in_own_part) return std::nullopt;
     return matches;
