@@ -74,6 +74,10 @@ void LineIndex::mark_end(std::size_t end) {
 }
 
 void LineIndex::describe(const char* buffer, std::size_t from, std::size_t end) {
+    if (end == from) {
+        mark_end(end);
+        return;
+    }
     const std::size_t first = from / block_size;
     const std::size_t last = (end - 1) / block_size;
     scan_blocks_vector(buffer + first * block_size, last - first + 1, line_feeds_.get() + first,

@@ -32,8 +32,8 @@ class LineIndex {
     void grow(std::size_t capacity);
 
     // Takes in the bytes of `buffer` from `from` to `end`, where the data now
-    // ends (at least one byte), block by block from the one that holds
-    // `from`; the bytes of that block before `from` must be data.
+    // ends, block by block from the one that holds `from`; the bytes of that
+    // block before `from` must be data. With no bytes, it marks the end.
     void describe(const char* buffer, std::size_t from, std::size_t end);
 
     // A line found: one past its line feed, and whether the blocks looked
@@ -65,6 +65,11 @@ class LineIndex {
     // Whether the blocks of the bytes from `from` to `to` hold no high byte,
     // so that those bytes are all ASCII.
     bool all_ascii(std::size_t from, std::size_t to) const;
+
+    // The two words of block `block`, for the tests that hold the index to
+    // what it says of them.
+    std::uint64_t line_feed_word(std::size_t block) const { return line_feeds_.get()[block]; }
+    std::uint64_t high_byte_word(std::size_t block) const { return high_bytes_.get()[block]; }
 
    private:
     void mark_end(std::size_t end);

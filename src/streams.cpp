@@ -75,45 +75,52 @@ void prepare_standard_streams() {
     }
 }
 
-LineReader::LineReader(int fd, std::string_view stream_name, Reading reading, std::size_t initial_capacity)
-    : fd_(fd), stream_name_(stream_name), buffer_(initial_capacity) {
-    if (reading == Reading::vector) index_.emplace(initial_capacity);
+LineBuffer::LineBuffer(std::size_t capacity, Reading reading) : bytes_(capacity) {
+    if (reading == Reading::vector) index_.emplace(capacity);
 }
 
-// Makes room after the end for at least one more read: moves the bytes not
-// yet returned to the front, and doubles the buffer when a line fills all of
-// it.
-void LineReader::make_room() {
-    if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-        // The moved bytes are described where they are now.
-        if (index_ && end_ > 0) index_->describe(buffer_.data(), 0, end_);
-    }
-    if (end_ < buffer_.capacity()) return;
-    buffer_.grow(2 * buffer_.capacity());
-    if (index_) index_->grow(buffer_.capacity());
+void LineBuffer::add(std::size_t count) {
+    const std::size_t first_new = size_;
+    size_ += count;
+    if (index_) index_->describe(data(), first_new, size_);
 }
+
+void LineBuffer::drop_before(std::size_t begin) {
+    std::memmove(bytes_.data(), bytes_.data() + begin, size_ - begin);
+    size_ -= begin;
+    // The moved bytes are described where they are now, and so is the end
+    // when no byte was moved.
+    if (index_) index_->describe(data(), 0, size_);
+}
+
+void LineBuffer::grow() {
+    bytes_.grow(2 * bytes_.capacity());
+    if (index_) index_->grow(bytes_.capacity());
+}
+
+LineReader::LineReader(int fd, std::string_view stream_name, Reading reading, std::size_t initial_capacity)
+    : fd_(fd), stream_name_(stream_name), buffer_(initial_capacity, reading) {}
 
 // One read into the free space: whatever is there now, without waiting to
-// fill the buffer, so that an interactive line is answered at once.
+// fill the buffer, so that an interactive line is answered at once. First the
+// bytes not yet returned move to the front, and the buffer doubles when a
+// line fills all of it.
 void LineReader::read_more() {
-    make_room();
+    if (begin_ > 0) {
+        buffer_.drop_before(begin_);
+        begin_ = 0;
+    }
+    if (buffer_.free_size() == 0) buffer_.grow();
     while (true) {
-        const ssize_t result = ::read(fd_, buffer_.data() + end_, buffer_.capacity() - end_);
+        const ssize_t result = ::read(fd_, buffer_.free_space(), buffer_.free_size());
         if (result > 0) {
-            const std::size_t first_new = end_;
-            end_ += static_cast<std::size_t>(result);
-            if (index_) index_->describe(buffer_.data(), first_new, end_);
+            buffer_.add(static_cast<std::size_t>(result));
             return;
         }
         if (result == 0) {
-            // A read of zero bytes ends the input. The 0 after it ends a last
-            // line without a line feed for the reading, as a line feed ends
-            // every other line.
+            // A read of zero bytes ends the input.
             exhausted_ = true;
-            buffer_.data()[end_] = 0;
+            buffer_.end_with_zero();
             return;
         }
         if (errno == EINTR) continue;
@@ -124,22 +131,15 @@ void LineReader::read_more() {
 }
 
 InputLine LineReader::read_line_with_reads() {
-    // The bytes from the start of the line on that hold no line feed.
-    std::size_t scanned = 0;
     while (true) {
-        const std::size_t from = begin_ + scanned;
-        if (index_) {
-            if (const std::optional<LineIndex::FoundLine> line = index_->find_line(from, end_)) {
-                return hand_out(line->end - begin_, line->ascii && index_->all_ascii(begin_, from));
-            }
-        } else if (const void* line_feed = std::memchr(buffer_.data() + from, '\n', end_ - from)) {
-            const char* const line_start = buffer_.data() + begin_;
-            return hand_out(static_cast<std::size_t>(static_cast<const char*>(line_feed) - line_start) + 1, false);
-        }
-        scanned = end_ - begin_;
-        // Without the index, nothing is known of ASCII.
-        if (exhausted_) return hand_out(scanned, index_ && index_->all_ascii(begin_, end_));
+        // No line feed follows begin_ in the data: the search goes on in
+        // what the next read brings, which may move the data to the front.
+        const std::size_t searched = buffer_.size() - begin_;
+        if (exhausted_) return hand_out({buffer_.size(), buffer_.known_ascii(begin_)});
         read_more();
+        if (const std::optional<LineBuffer::FoundLine> line = buffer_.find_line(begin_, begin_ + searched)) {
+            return hand_out(*line);
+        }
     }
 }
 

@@ -48,9 +48,65 @@ class InputLine {
     bool known_ascii_;
 };
 
+// The bytes a line reader holds, from the start of its buffer to the end of
+// the data, and where its lines end. With the vector reading, a LineIndex
+// describes every one of those bytes, whatever was read, moved or grown, and
+// marks the end; without it, lines are found with memchr and nothing is
+// known of ASCII. Past its capacity the buffer has a block of padding, after
+// every growth: the index's last block may take it in, and the 0 put after
+// the input when it ends may fill it.
+class LineBuffer {
+   public:
+    // A line found: one past its line feed, and whether it is known to be
+    // all ASCII: true only if it is, and with the index whenever its blocks
+    // are (a line that shares a block with one that is not may not be).
+    using FoundLine = LineIndex::FoundLine;
+
+    LineBuffer(std::size_t capacity, Reading reading);
+
+    const char* data() const { return bytes_.data(); }
+    std::size_t size() const { return size_; }
+
+    // Where a read puts more data, and how much room it has there.
+    char* free_space() { return bytes_.data() + size_; }
+    std::size_t free_size() const { return bytes_.capacity() - size_; }
+    // Takes in the `count` bytes a read has put at free_space().
+    void add(std::size_t count);
+    // Drops the bytes before `begin`: the rest move to the front.
+    void drop_before(std::size_t begin);
+    // Doubles the room, keeping the data.
+    void grow();
+    // Puts a 0 after the data: the input has ended, and the 0 ends its last
+    // line for the reading as a line feed ends every other line.
+    void end_with_zero() { bytes_.data()[size_] = 0; }
+
+    // The line from `begin` to the first line feed at `from` or after it in
+    // the data, or nothing if there is none.
+    std::optional<FoundLine> find_line(std::size_t begin, std::size_t from) const {
+        if (index_) {
+            std::optional<FoundLine> line = index_->find_line(from, size_);
+            if (line && from != begin) line->ascii = line->ascii && index_->all_ascii(begin, from);
+            return line;
+        }
+        const char* const start = data();
+        const void* const line_feed = std::memchr(start + from, '\n', size_ - from);
+        if (line_feed == nullptr) return std::nullopt;
+        return FoundLine{static_cast<std::size_t>(static_cast<const char*>(line_feed) - start) + 1, false};
+    }
+
+    // Whether the bytes from `begin` to the end of the data are known to be ASCII.
+    bool known_ascii(std::size_t begin) const { return index_ && index_->all_ascii(begin, size_); }
+
+    const std::optional<LineIndex>& index() const { return index_; }
+
+   private:
+    PaddedBuffer<LineIndex::block_size> bytes_;
+    std::size_t size_ = 0;
+    std::optional<LineIndex> index_;  // with the vector reading
+};
+
 // Reads a descriptor a line at a time, into one buffer that grows to hold the
-// longest line. With the vector reading, the lines are found in a LineIndex
-// of the buffer. A failed read ends the run with "failed reading <stream
+// longest line. A failed read ends the run with "failed reading <stream
 // name>: " and the error text.
 class LineReader {
    public:
@@ -62,35 +118,25 @@ class LineReader {
     // The next line. Its bytes are valid until the next call. A failed read
     // ends the run.
     InputLine read_line() {
-        if (index_) {
-            if (const std::optional<LineIndex::FoundLine> line = index_->find_line(begin_, end_)) {
-                return hand_out(line->end - begin_, line->ascii);
-            }
-        }
+        if (const std::optional<LineBuffer::FoundLine> line = buffer_.find_line(begin_, begin_)) return hand_out(*line);
         return read_line_with_reads();
     }
 
    private:
-    // read_line for a line that does not end in the bytes read already, and
-    // for a reader without an index.
+    // read_line for a line that does not end in the bytes read already.
     InputLine read_line_with_reads();
-    void make_room();
     void read_more();
-    InputLine hand_out(std::size_t length, bool known_ascii) {
-        const InputLine line{{buffer_.data() + begin_, length}, known_ascii};
-        begin_ += length;
-        return line;
+    InputLine hand_out(LineBuffer::FoundLine line) {
+        const InputLine input_line{{buffer_.data() + begin_, line.end - begin_}, line.ascii};
+        begin_ = line.end;
+        return input_line;
     }
 
     int fd_;
     std::string_view stream_name_;  // for diagnostics: "stdin"
-    // Its padding holds the index's last block, and the 0 put after the
-    // input when it ends, which may fill the buffer.
-    PaddedBuffer<LineIndex::block_size> buffer_;
-    std::size_t begin_ = 0;           // start of the bytes not yet returned
-    std::size_t end_ = 0;             // end of the bytes read so far
-    bool exhausted_ = false;          // a read has returned 0
-    std::optional<LineIndex> index_;  // with the vector reading
+    LineBuffer buffer_;
+    std::size_t begin_ = 0;   // start of the bytes not yet returned
+    bool exhausted_ = false;  // a read has returned 0
 };
 
 // What the echo of a line starts with.

@@ -1,5 +1,6 @@
 // The line reader: lines as they are in the input, across its buffer's
-// growth and moves, and what it says about a line being ASCII. The line
+// growth and moves, and what it says about a line being ASCII; its buffer
+// and index after every change. The line
 // writer: echo lines of every size around the capacities its buffer grows
 // through.
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -72,6 +76,96 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
                 }
                 EXPECT_TRUE(reader.read_line().empty());
                 ::close(fd);
+            }
+        }
+    }
+}
+
+// Adds `text` to `buffer` as reads would, growing it where it is full.
+void add_as_read(LineBuffer& buffer, std::string_view text) {
+    while (!text.empty()) {
+        if (buffer.free_size() == 0) buffer.grow();
+        const std::size_t count = std::min(text.size(), buffer.free_size());
+        std::memcpy(buffer.free_space(), text.data(), count);
+        buffer.add(count);
+        text.remove_prefix(count);
+    }
+}
+
+// Holds `buffer`, which should hold `expected`, to what it says of its bytes:
+// its index's words describe every byte of the data, and no byte past it in
+// the last block, and the end's bit is set; the line found from every
+// position ends at the next line feed, and is never called ASCII if it is not.
+void expect_described(const LineBuffer& buffer, const std::string& expected) {
+    ASSERT_EQ(std::string_view(buffer.data(), buffer.size()), expected);
+    if (const std::optional<LineIndex>& index = buffer.index()) {
+        for (std::size_t block = 0; block <= expected.size() / LineIndex::block_size; ++block) {
+            std::uint64_t line_feeds = 0, high_bytes = 0;
+            for (std::size_t bit = 0; bit < LineIndex::block_size; ++bit) {
+                const std::size_t at = block * LineIndex::block_size + bit;
+                if (at > expected.size()) break;
+                const bool end = at == expected.size();
+                line_feeds |= std::uint64_t{end || expected[at] == '\n'} << bit;
+                high_bytes |= std::uint64_t{!end && static_cast<unsigned char>(expected[at]) >= 0x80} << bit;
+            }
+            EXPECT_EQ(index->line_feed_word(block), line_feeds) << "block " << block << " of " << expected.size();
+            EXPECT_EQ(index->high_byte_word(block), high_bytes) << "block " << block << " of " << expected.size();
+        }
+    }
+    for (std::size_t from = 0; from <= expected.size(); ++from) {
+        const std::size_t line_feed = expected.find('\n', from);
+        const std::optional<LineBuffer::FoundLine> line = buffer.find_line(0, from);
+        ASSERT_EQ(line.has_value(), line_feed != std::string::npos) << from;
+        if (!line) continue;
+        EXPECT_EQ(line->end, line_feed + 1) << from;
+        if (line->ascii) {
+            EXPECT_TRUE(all_ascii(expected.substr(0, line->end))) << from;
+        }
+    }
+}
+
+// The buffer and its index through every change a reader makes: data added
+// in pieces that end inside blocks, growth, moves of some bytes and of none.
+TEST(LineBuffer, DescribesEveryByteItHoldsAfterEveryChange) {
+    std::string text;
+    for (std::size_t i = 0; i < 300; ++i) text += i % 11 == 0 ? '\n' : i % 17 == 0 ? '\xc3' : 'a';
+    for (const Reading reading : testing::available_readings()) {
+        LineBuffer buffer{100, reading};
+        std::string expected;
+        expect_described(buffer, expected);
+        for (const std::size_t piece : {1, 37, 64, 150}) {
+            add_as_read(buffer, text.substr(0, piece));
+            expected += text.substr(0, piece);
+            expect_described(buffer, expected);
+        }
+        for (const std::size_t drop : {0, 5, 64, 100}) {
+            buffer.drop_before(drop);
+            expected.erase(0, drop);
+            expect_described(buffer, expected);
+        }
+        buffer.drop_before(buffer.size());
+        expect_described(buffer, "");
+        add_as_read(buffer, "b\n");
+        expect_described(buffer, "b\n");
+    }
+}
+
+// A line that grows the buffer and ends in its last block, or fills it: the
+// index reads that block whole, and the 0 after the input goes past the
+// data, both in the padding, which every growth keeps (AddressSanitizer
+// sees a byte read or written past it).
+TEST(LineReader, ALineThatGrowsTheBufferEndsInItsPadding) {
+    for (const Reading reading : testing::available_readings()) {
+        for (const std::size_t capacity : {std::size_t{64}, std::size_t{100}}) {
+            for (const std::size_t length : {2 * capacity - 1, 2 * capacity, 4 * capacity - 3}) {
+                for (const bool line_feed : {true, false}) {
+                    const std::string line = std::string(length - (line_feed ? 1 : 0), 'a') + (line_feed ? "\n" : "");
+                    const int fd = testing::temporary_file_with(line);
+                    LineReader reader{fd, "stdin", reading, capacity};
+                    EXPECT_EQ(reader.read_line().bytes(), line) << capacity << " " << length;
+                    EXPECT_TRUE(reader.read_line().empty());
+                    ::close(fd);
+                }
             }
         }
     }
