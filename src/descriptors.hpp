@@ -15,7 +15,8 @@ bool wait_until_ready(int fd, short events);
 
 // Writes all of `bytes` to `fd`, retrying an interrupted write, waiting while
 // a non-blocking descriptor is full and finishing short writes. Returns 0, or
-// the error number of the write that failed.
+// the error number of what failed: the write, or the wait for a full
+// descriptor (EIO for a write that took nothing).
 int write_fully(int fd, std::string_view bytes);
 
 // The same for `bytes` whose first write has been made already and returned

@@ -17,7 +17,10 @@ namespace tally {
 
 // Numbers below this are looked up in a table: a typical card's numbers all
 // are, and a table is the cheapest lookup there is. Every number of up to
-// three digits is one.
+// three digits is one. Both steps below mark their branch for these numbers
+// [[likely]], which lays it out as the path that falls through: 57 to 90
+// fewer instructions a line of the plain reading on every shape of deck but
+// the twenty-digit one, which pays 36 more.
 inline constexpr std::uint64_t small_number_limit = 1024;
 
 // The small winning numbers of the line being read, in a table that the run

@@ -1,6 +1,6 @@
-// Buffers from malloc that grow with realloc: a large block is moved by
-// remapping its pages, not by copying them, so growing never holds two
-// copies of it.
+// Buffers from malloc that grow with realloc, which keeps their bytes and
+// may move them: the C library remaps the pages of a block it has mapped on
+// its own, and copies one it carved from the heap.
 #pragma once
 
 #include <cstddef>

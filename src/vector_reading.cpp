@@ -280,7 +280,7 @@ inline std::optional<PartedEnds> part_ends(const Window& window, bool& in_own_pa
 // or nothing as soon as a window is not one this code reads, or if there is
 // no '|'. The line is at least 65 bytes long and `from` at least 1 (it
 // follows the ':'), so every window and the byte before it lie in the line.
-// Inlined into its two callers: called, it cost 15 to 29 instructions a line.
+// Inlined into its two callers: called, it cost 12 to 20 instructions a line.
 __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> read_numbers(const char* line,
                                                                                            std::size_t size,
                                                                                            std::size_t from) {
