@@ -7,6 +7,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # The default build (the vector reading where the processor has it), with the
@@ -60,6 +61,44 @@ def build(options, plain=False):
             hint = " (Google Benchmark: apt-get install libbenchmark-dev)" if "benchmark" in result.stderr else ""
             sys.exit(f"building {folder.name} failed{hint}:\n{result.stderr}")
     return folder
+
+
+def two_processors():
+    """Two processors this script may use, for a program and the reader of its
+    pipe, so that each run has the same two, whatever the scheduler would
+    have chosen: a program whose reader shares its processor, or sleeps on
+    another, spends more time waking it. Both are the same one on a machine
+    of one."""
+    cpus = sorted(os.sched_getaffinity(0))
+    return cpus[0], cpus[min(1, len(cpus) - 1)]
+
+
+def measure(command, stdin, stdout, stderr=None, cpu=None):
+    """Runs `command` on the descriptors `stdin` and `stdout` (standard error
+    to `stderr`, or the null device) and waits for it: its wall seconds, its
+    processor seconds (user and system, from the rusage that wait4 gives for
+    its own run, its waited-for children included) and its exit status. The
+    process is started with posix_spawn, so it holds none of this script's
+    work, on processor `cpu` alone where one is given, and is waited for
+    before anything else is done."""
+    actions = [(os.POSIX_SPAWN_DUP2, stdin, 0), (os.POSIX_SPAWN_DUP2, stdout, 1)]
+    if stderr is None:
+        actions.append((os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0))
+    else:
+        actions.append((os.POSIX_SPAWN_DUP2, stderr, 2))
+    program = shutil.which(command[0]) or command[0]
+    allowed = os.sched_getaffinity(0)
+    if cpu is not None:
+        # The process inherits the processor this script is on when it starts.
+        os.sched_setaffinity(0, {cpu})
+    start = time.perf_counter()
+    try:
+        pid = os.posix_spawn(program, command, os.environ, file_actions=actions)
+    finally:
+        os.sched_setaffinity(0, allowed)
+    _, status, usage = os.wait4(pid, 0)
+    wall = time.perf_counter() - start
+    return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
 
 def progress(text):
