@@ -1,15 +1,14 @@
 // Micro-benchmarks of the inner pieces of a card line's evaluation.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
-
 #include <vector>
 
+#include "number_set.hpp"
 #include "random.hpp"
-
 #include "reading.hpp"
+#include "sort_numbers.hpp"
 #include "text.hpp"
 
 namespace {
@@ -93,7 +92,7 @@ std::string wide_line(std::size_t count, std::uint64_t low, std::uint64_t range)
 }
 
 // The whole evaluation per number, with large numbers on both sides: the
-// lookup changes from a scan to sorting past 32 winning numbers.
+// lookup changes from hashing to sorting past 32 winning numbers.
 void BM_count_matches_large_numbers(benchmark::State& s) {
     const auto count = static_cast<std::size_t>(s.range(0));
     const std::string line = wide_line(count, 1000, 9000);
@@ -114,45 +113,42 @@ void BM_count_matches_all_match(benchmark::State& s) {
 }
 BENCHMARK(BM_count_matches_all_match)->Arg(2000)->Arg(20000)->Arg(200000)->Arg(2000000);
 
-// The two lookups on their own, to place the threshold: a scan of the
-// winning numbers for every own number, against sorting both and merging.
+// The program's own pieces for large numbers: the hashed set of up to 32
+// winning numbers, with every own number looked up in it, and the sort of
+// the lists that take over past 32.
 std::vector<std::uint64_t> random_numbers(std::size_t count) {
     std::vector<std::uint64_t> numbers(count);
-    for (auto& number : numbers) number = 1000 + next_random() % 9000;
+    for (auto& number : numbers) number = 1000 + next_random() % (std::uint64_t{1} << 40);
     return numbers;
 }
 
-void BM_lookup_scan(benchmark::State& s) {
+void BM_number_set_lookup(benchmark::State& s) {
     const auto winning = random_numbers(static_cast<std::size_t>(s.range(0)));
-    const auto own = random_numbers(static_cast<std::size_t>(s.range(0)));
+    auto own = random_numbers(64);
+    // Half of the own numbers are winning numbers.
+    for (std::size_t i = 0; i < own.size(); i += 2) own[i] = winning[i % winning.size()];
+    tally::NumberSet set;
+    for (const std::uint64_t number : winning) set.insert(number);
     for (auto _ : s) {
         std::uint64_t matches = 0;
-        for (const std::uint64_t number : own) matches += std::find(winning.begin(), winning.end(), number) != winning.end();
+        for (const std::uint64_t number : own) matches += set.contains(number) ? 1 : 0;
         benchmark::DoNotOptimize(matches);
     }
-    s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * s.range(0)));
+    s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * own.size()));
 }
+BENCHMARK(BM_number_set_lookup)->Arg(1)->Arg(8)->Arg(16)->Arg(32);
 
-void BM_lookup_sort_and_merge(benchmark::State& s) {
-    const auto winning_input = random_numbers(static_cast<std::size_t>(s.range(0)));
-    const auto own_input = random_numbers(static_cast<std::size_t>(s.range(0)));
+void BM_sort_numbers(benchmark::State& s) {
+    const auto input = random_numbers(static_cast<std::size_t>(s.range(0)));
+    std::vector<std::uint64_t> numbers;
     for (auto _ : s) {
-        auto winning = winning_input;
-        auto own = own_input;
-        std::sort(winning.begin(), winning.end());
-        std::sort(own.begin(), own.end());
-        std::uint64_t matches = 0;
-        auto candidate = winning.begin();
-        for (const std::uint64_t number : own) {
-            while (candidate != winning.end() && *candidate < number) ++candidate;
-            matches += candidate != winning.end() && *candidate == number;
-        }
-        benchmark::DoNotOptimize(matches);
+        numbers = input;
+        tally::sort_numbers(numbers);
+        benchmark::DoNotOptimize(numbers.data());
     }
     s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * s.range(0)));
 }
-BENCHMARK(BM_lookup_scan)->RangeMultiplier(2)->Range(4, 256);
-BENCHMARK(BM_lookup_sort_and_merge)->RangeMultiplier(2)->Range(4, 256);
+BENCHMARK(BM_sort_numbers)->RangeMultiplier(8)->Range(64, 2 << 20);
 
 }  // namespace
 
