@@ -43,6 +43,9 @@ namespace tally {
 template <typename Count, std::size_t most_wins>
 class CopyCascade {
    public:
+    // Every card holds its own instance before any other card adds to it.
+    CopyCascade() { pending_.fill(1); }
+
     // Takes the next card of the deck, of `match_count` wins, at most
     // `most_wins`; gives its instances, which are final.
     Count distribute_copies(std::size_t match_count) {
@@ -100,18 +103,13 @@ class CopyCascade {
 
     // Slot c % most_wins holds the instances of card c, for the next
     // `most_wins` cards, and the wins of card c, for the last `most_wins`.
-    std::array<Count, most_wins> pending_ = filled_with_ones();
+    std::array<Count, most_wins> pending_;
     std::array<std::uint8_t, most_wins> wins_{};
     std::uint64_t card_count_ = 0;
     Count total_ = 0;
     bool total_overflowed_ = false;
     std::optional<Overflow> overflow_;
 
-    static constexpr std::array<Count, most_wins> filled_with_ones() {
-        std::array<Count, most_wins> ones{};
-        ones.fill(1);
-        return ones;
-    }
 };
 
 // The cascade of a run: 64-bit counts, and no card wins more than a Score's
