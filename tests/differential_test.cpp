@@ -38,7 +38,8 @@ void expect_line_agrees(const std::string& line) {
         const char* name = reading == Reading::plain ? "plain" : "vector";
         if (expected.match_count) {
             EXPECT_EQ(failure, std::nullopt) << name << " reading of " << ::testing::PrintToString(trimmed);
-            EXPECT_EQ(match_count, *expected.match_count) << name << " reading of " << ::testing::PrintToString(trimmed);
+            EXPECT_EQ(match_count, *expected.match_count)
+                << name << " reading of " << ::testing::PrintToString(trimmed);
         } else {
             EXPECT_EQ(failure, expected.diagnostic) << name << " reading of " << ::testing::PrintToString(trimmed);
         }
@@ -53,8 +54,9 @@ void expect_run_agrees(const std::string& deck, const std::string& what) {
         const testing::ProgramRun run = testing::run_program(program, deck);
         SCOPED_TRACE(testing::program_name(program) + ": " + what);
         EXPECT_EQ(run.standard_output, expected.standard_output);
-        EXPECT_EQ(run.standard_error,
-                  expected.diagnostic.empty() ? "" : testing::program_name(program) + ": " + expected.diagnostic + "\n");
+        EXPECT_EQ(run.standard_error, expected.diagnostic.empty()
+                                          ? ""
+                                          : testing::program_name(program) + ": " + expected.diagnostic + "\n");
         EXPECT_EQ(run.exit_status, expected.exit_status);
     }
 }
@@ -93,9 +95,9 @@ std::vector<std::string> near_misses(std::uint64_t n) {
         misses.push_back(swapped);
     }
     if (digits.size() > 1) {
-        misses.push_back(digits.substr(1));                   // without its first digit
+        misses.push_back(digits.substr(1));                     // without its first digit
         misses.push_back(digits.substr(0, digits.size() - 1));  // without its last
-        misses.push_back(digits.substr(digits.size() - 1));   // its last digit alone
+        misses.push_back(digits.substr(digits.size() - 1));     // its last digit alone
     }
     misses.push_back(digits + "0");
     misses.push_back("0" + digits);  // equal: leading zeros do not count
@@ -133,7 +135,8 @@ TEST(Differential, NearMissesOfEveryWinningNumberChangeTheCount) {
             add_line("C: " + miss + " | " + winning);
             add_line("C:" + filler(9, true, winning, miss) + " " + winning + " |" + filler(24, false, winning, miss) +
                      " " + miss);
-            add_line("C: " + winning + filler(9, true, winning, miss) + " | " + miss + filler(24, false, winning, miss));
+            add_line("C: " + winning + filler(9, true, winning, miss) + " | " + miss +
+                     filler(24, false, winning, miss));
         }
         // A winning number twice counts once; an own number twice counts twice.
         add_line("C: " + winning + " " + winning + " | " + winning);
@@ -181,8 +184,30 @@ TEST(Differential, TheBytesOfTheGrammarAtEveryPosition) {
         "L 4: 1234567890123 98765 | 12345678901234567890 5 98765 1234567890123 4294967296 7",
     };
     // The bytes on either side of the digits ('/' and ';') among them.
-    const std::string pieces[] = {":", "|", "+", "0", "5", "9", "12", "/", ";", " ", "  ", "\t", "\v", "\f", "\r", "\n",
-                                  "\xc2\xa0", "\xe3\x80\x80", "\xe2\x80\xa8", "\xe2\x80\x8b", "x", "-", "\x1f", "||"};
+    const std::string pieces[] = {":",
+                                  "|",
+                                  "+",
+                                  "0",
+                                  "5",
+                                  "9",
+                                  "12",
+                                  "/",
+                                  ";",
+                                  " ",
+                                  "  ",
+                                  "\t",
+                                  "\v",
+                                  "\f",
+                                  "\r",
+                                  "\n",
+                                  "\xc2\xa0",
+                                  "\xe3\x80\x80",
+                                  "\xe2\x80\xa8",
+                                  "\xe2\x80\x8b",
+                                  "x",
+                                  "-",
+                                  "\x1f",
+                                  "||"};
     for (const std::string& base : bases) {
         for (std::size_t position = 0; position <= base.size(); ++position) {
             for (const std::string& piece : pieces) {
@@ -263,6 +288,44 @@ TEST(Differential, EveryCheckedFailureEarlyInTheMiddleAndLast) {
             expect_run_agrees(around(short_of_cards), "wins one past the last card" + where);
         }
     }
+}
+
+// A deck of one card for each match count, in order.
+std::string deck_of_matches(const std::vector<int>& match_counts) {
+    std::vector<std::string> lines;
+    for (const int match_count : match_counts) lines.push_back(testing::card_with_matches(match_count));
+    return joined(lines);
+}
+
+// The endings in which the cascade, run as the cards come, must decide at the
+// end of the deck what it met on the way, through the programs: 64 cards that
+// double, all but the first also winning a 65th card, which then holds
+// 2^64 - 1 instances; and after it, cards whose wins overflow or reach past
+// the end, in every order.
+TEST(Differential, TheCascadeEndsAsOverTheWholeDeck) {
+    std::vector<int> to_the_most;
+    for (int card = 1; card <= 64; ++card) to_the_most.push_back(65 - card);
+    to_the_most[0] = 63;
+    std::vector<int> reaching_further = to_the_most;
+    reaching_further[63] = 3;
+    const auto then = [](std::vector<int> deck, const std::vector<int>& tail) {
+        deck.insert(deck.end(), tail.begin(), tail.end());
+        return deck;
+    };
+    const struct {
+        const char* name;
+        std::vector<int> match_counts;
+    } endings[] = {
+        {"the last card's wins would overflow a card that never comes", then(to_the_most, {1})},
+        {"with a card after it, they overflow it", then(to_the_most, {1, 0})},
+        {"an overflow before the same card's reach past the end", then(to_the_most, {2, 0})},
+        {"an earlier card's reach past the end before an overflow", then(reaching_further, {1, 0})},
+        {"an overflow before a later card's reach past the end", then(to_the_most, {1, 0, 0, 5, 0})},
+        {"the deck holds the most instances there can be", then(to_the_most, {0})},
+        {"a reach past the end 63 cards from it", then({63}, std::vector<int>(63, 0))},
+        {"a reach to the end 64 cards from it", then({64}, std::vector<int>(64, 0))},
+    };
+    for (const auto& ending : endings) expect_run_agrees(deck_of_matches(ending.match_counts), ending.name);
 }
 
 // Long lines of varied numbers, so that any byte lost, repeated or left
