@@ -63,14 +63,14 @@ def build(options, plain=False):
     return folder
 
 
-def two_processors():
-    """Two processors this script may use, for a program and the reader of its
-    pipe, so that each run has the same two, whatever the scheduler would
-    have chosen: a program whose reader shares its processor, or sleeps on
-    another, spends more time waking it. Both are the same one on a machine
-    of one."""
-    cpus = sorted(os.sched_getaffinity(0))
-    return cpus[0], cpus[min(1, len(cpus) - 1)]
+def processor_for_a_run():
+    """The processor a measured program runs on, with the reader of its pipe
+    beside it on the same one: a program whose reader waits on another
+    processor pays for waking it on nearly every write, and how often it
+    must depends on what the rest of the machine is doing; sharing one
+    processor, they take turns, a pipe's buffer at a time, whatever the
+    load."""
+    return min(os.sched_getaffinity(0))
 
 
 def measure(command, stdin, stdout, stderr=None, cpu=None):
