@@ -290,7 +290,10 @@ TEST(Faults, ANonBlockingStandardErrorStillGetsTheWholeDiagnostic) {
         const int pid = start_program(program, {input_fd, -1, error.write_end});
         ::close(input_fd);
         close_fd(error.write_end);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The diagnostic is drained once the program waits for the pipe.
+        if (!programs_are_emulated()) {
+            ASSERT_TRUE(wait_until_blocked_in(pid, system_call_of_poll)) << "the program never waited on the pipe";
+        }
         const std::string text = read_all(error.read_end);
         close_fd(error.read_end);
         ProgramRun run;
@@ -376,7 +379,12 @@ TEST(Faults, EachEchoArrivesBeforeTheNextLineIsSent) {
             const int pid = start_program(program, {input.read_end, output.write_end, -1});
             close_fd(input.read_end);
             close_fd(output.write_end);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The first line is sent once the program waits for input: a
+            // non-blocking one has found the pipe empty, and polls it.
+            if (!programs_are_emulated()) {
+                ASSERT_TRUE(wait_until_blocked_in(pid, non_blocking_input ? system_call_of_poll : SYS_read))
+                    << "the program never waited for input";
+            }
             write_all(input.write_end, "A: 1 2 | 2");
             write_all(input.write_end, "\n");
             EXPECT_EQ(read_until(output.read_end, "input A: 1 2 | 2\n"), "input A: 1 2 | 2\n");

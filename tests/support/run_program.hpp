@@ -1,6 +1,8 @@
 // Runs a built program as a child process and collects what it wrote.
 #pragma once
 
+#include <sys/syscall.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -124,8 +126,17 @@ ProcessActivity activity_of(int pid);
 // Waits until child `pid` sleeps in system call `system_call` (SYS_write,
 // say), or until it is stopped, from what the kernel reports of it; false if
 // it exits first, or has not got there within a minute, which only keeps a
-// broken program from hanging the suite.
+// broken program from hanging the suite. Under an emulator the kernel
+// reports the emulator's system calls, not the program's.
 bool wait_until_blocked_in(int pid, long system_call);
+
+// The system call in which poll() waits: poll where the kernel has it (x86-64,
+// i386, s390x), ppoll elsewhere.
+#ifdef SYS_poll
+inline constexpr long system_call_of_poll = SYS_poll;
+#else
+inline constexpr long system_call_of_poll = SYS_ppoll;
+#endif
 bool wait_until_stopped(int pid);
 
 // The most address space `pid` has held so far, in KiB (VmPeak).
