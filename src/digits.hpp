@@ -84,12 +84,12 @@ struct DigitRun {
 // The run of digits that starts at `first` of the `size` bytes at `data`,
 // with the digit there, whose value the caller has found in telling a number
 // from the other pieces, given as `first_digit` (reading the byte again cost
-// 89 instructions a typical line of the plain reading). The byte at `size` must be readable and no
-// digit (a LineText's next byte is one), so that the run ends at the latest
-// there, without a check of the end. Up to four digits, the most a card
-// usually has, are taken one at a time; past them, eight a step while eight
-// bytes of the text are left, then one at a time again. `pos` is always the
-// next byte to read.
+// 89 instructions a typical line of the plain reading). The byte at `size`
+// must be readable and no digit (a LineText's next byte is one), so that the
+// run ends at the latest there, without a check of the end. Up to four
+// digits, the most a card usually has, are taken one at a time; past them,
+// eight a step while eight bytes of the text are left, then one at a time
+// again. `pos` is always the next byte to read.
 inline DigitRun read_digits(const char* data, std::size_t size, std::size_t first, unsigned first_digit) {
     std::uint64_t value = first_digit;
     std::size_t pos = first + 1;

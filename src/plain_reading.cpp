@@ -35,25 +35,28 @@ struct CardLine {
 // says whether it is out of range or no number at all.
 [[noreturn, gnu::cold]] void fail_on_piece(const CardLine& card, Part part, std::size_t at);
 
-// The start of a number at `pos` of `data`, where there is no digit: the
-// value of the digit after a '+' there, or, as digit_value gives for a byte
-// that is no digit, a value above 9. The byte after the text can be read
-// (LineText), and is no digit.
-inline unsigned digit_after_plus_sign(const char* data, std::size_t pos) {
-    return data[pos] == '+' ? digit_value(data[pos + 1]) : 10;
+// Whether a '+' at `pos` of `data` starts a number: it does when a digit
+// follows it, whose value goes to `first_digit`. The byte after the text can
+// be read (LineText), and is no digit.
+inline bool plus_sign_starts_number(const char* data, std::size_t pos, unsigned& first_digit) {
+    if (data[pos] != '+') return false;
+    const unsigned digit = digit_value(data[pos + 1]);
+    if (digit > 9) return false;
+    first_digit = digit;
+    return true;
 }
 
-// Past the number of `part` whose digits end at `end` of `data`, the card's
-// text after the ':', of `size` bytes: the number ends at one White_Space
-// character, which goes with it, or at the end of its part or of the line;
-// anything else there makes the piece no number. The byte after the text can
-// be read (LineText), and a space there takes the position one past the end
-// of the text: the one step that moves it so far, which ends the part all
-// the same.
+// Past the number of `part` whose digits end at `end` of the card's text
+// after the ':': the number ends at one White_Space character, which goes
+// with it, or at the end of its part or of the line; anything else there
+// makes the piece no number. The byte after the text can be read (LineText),
+// and a space there takes the position one past the end of the text: the one
+// step that moves it so far, which ends the part all the same.
 template <Part part>
-std::size_t past_separator(const CardLine& card, const char* data, std::size_t size, std::size_t end) {
+std::size_t past_separator(const CardLine& card, std::size_t end) {
+    const char* const data = card.after_colon.data();
     if (data[end] == ' ') return end + 1;
-    if (end == size || (part == Part::winning && data[end] == '|')) return end;
+    if (end == card.after_colon.size() || (part == Part::winning && data[end] == '|')) return end;
     const std::size_t space = whitespace_length_at(card.after_colon, end);
     if (space == 0) fail_on_piece(card, part, end);
     return end + space;
@@ -80,8 +83,7 @@ std::size_t read_part(const CardLine& card, std::size_t pos, OnNumber on_number)
                 continue;
             }
             if (part == Part::winning && byte == '|') return pos;
-            if (const unsigned digit = digit_after_plus_sign(data, pos); digit <= 9) {
-                first_digit = digit;
+            if (plus_sign_starts_number(data, pos, first_digit)) {
                 ++pos;
             } else if (const std::size_t space = whitespace_length_at(card.after_colon, pos)) {
                 pos += space;
@@ -94,7 +96,7 @@ std::size_t read_part(const CardLine& card, std::size_t pos, OnNumber on_number)
         if (!number.fits) [[unlikely]] {
             fail_on_piece(card, part, pos);
         }
-        pos = past_separator<part>(card, data, size, number.end);
+        pos = past_separator<part>(card, number.end);
         on_number(number.value);
     }
     return size;
