@@ -6,10 +6,6 @@
 
 namespace tally {
 
-LargeNumbers::LargeNumbers() : lists_(std::in_place_type<HashedNumbers>) {}
-
-LargeNumbers::~LargeNumbers() = default;
-
 void LargeNumbers::add_winning(std::uint64_t number) {
     if (auto* const hashed = std::get_if<HashedNumbers>(&lists_)) {
         if (hashed->winning.insert(number)) return;

@@ -38,14 +38,17 @@ class SmallNumberTable {
         std::uint64_t value_;
     };
 
+   private:
+    // Only the two steps of a line's count use the table, and only for
+    // numbers below small_number_limit.
+    friend class WinningNumbers;
+    friend class OwnNumbers;
+
     // The stamp of a new line, for which no number is marked yet.
     Stamp start_line() { return Stamp{++last_stamp_}; }
-
-    // `number` must be below small_number_limit.
     void mark(std::uint64_t number, Stamp line) { stamps_[number] = line.value_; }
     bool is_marked(std::uint64_t number, Stamp line) const { return stamps_[number] == line.value_; }
 
-   private:
     std::array<std::uint64_t, small_number_limit> stamps_{};
     std::uint64_t last_stamp_ = 0;
 };
@@ -57,25 +60,27 @@ class SmallNumberTable {
 //   - SortedLists: past that, all of them, with the own numbers kept until
 //     the line is read, when both lists are sorted and merged, at a cost a
 //     number that does not grow with the lists.
-// Only WinningNumbers and OwnNumbers use it: every winning number is added
-// before the first own number.
+// Only the two steps of a line's count add to it, so every winning number
+// comes before the first own number.
 class LargeNumbers {
    public:
-    // Out of line: inline, their code takes registers from the reading of a
-    // line of small numbers, which then costs more instructions.
-    LargeNumbers();
-    ~LargeNumbers();
+    LargeNumbers() : lists_(std::in_place_type<HashedNumbers>) {}
+
+   private:
+    friend class WinningNumbers;
+    friend class OwnNumbers;
 
     void add_winning(std::uint64_t number);
     void add_own(std::uint64_t number);
     // The own numbers that are winning numbers, once all are added.
     std::uint64_t matches();
 
-   private:
-    // An own number kept for the merge. Out of line: inline, the growth of
-    // the list takes registers that add_own then saves and restores for every
-    // lookup in the hashed state, the common one (350 instructions a line of
-    // twenty-digit numbers).
+    // An own number kept for the merge, in a function of its own: pushed in
+    // add_own itself, the list's growth made add_own save and restore
+    // registers for every hashed lookup, the common case (about 420
+    // instructions more a line of twenty-digit numbers, on both builds).
+    // g++ 12 leaves it out of line without the attribute too; the attribute
+    // keeps it so for any compiler.
     [[gnu::noinline]] void keep_own(std::uint64_t number);
 
     struct HashedNumbers {

@@ -212,15 +212,11 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 // digits reads with byte shuffles; and a set of all of them, `all`, made
 // only for a winning number of 128 or more, or to look up an own number of
 // three digits.
-struct WinningNumbersSeen {
-    __m128i low = _mm_setzero_si128();
-    WinningBits all;
-    bool all_made = false;
-
-    TALLY_AVX2 void make_all() {
-        if (all_made) return;
-        all.fill(0);
-        all_made = true;
+class WinningNumbersSeen {
+   public:
+    // The winning numbers at `ends`, all below 100.
+    TALLY_AVX2 void add_two_digit(const Window& window, std::uint64_t ends) {
+        low = add_two_digit_numbers(low, window, ends);
     }
 
     // The first lookup: the winning numbers at `ends`, some of three digits,
@@ -256,6 +252,17 @@ struct WinningNumbersSeen {
         take_numbers(window, ends, at, [&](unsigned number) { matches += (all[number / 64] >> (number % 64)) & 1; });
         return matches;
     }
+
+   private:
+    TALLY_AVX2 void make_all() {
+        if (all_made) return;
+        all.fill(0);
+        all_made = true;
+    }
+
+    __m128i low = _mm_setzero_si128();
+    WinningBits all;
+    bool all_made = false;
 };
 
 // The number ends of a window, parted by the first '|' of the line.
@@ -302,7 +309,7 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
         if ((ends->winning & window.hundreds) != 0) {
             winning.add_with_hundreds(window, ends->winning, line + at);
         } else if (ends->winning != 0) {
-            winning.low = add_two_digit_numbers(winning.low, window, ends->winning);
+            winning.add_two_digit(window, ends->winning);
         }
         if (ends->own == 0) continue;
         if ((ends->own & window.hundreds) == 0) {
