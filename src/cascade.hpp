@@ -109,7 +109,6 @@ class CopyCascade {
     Count total_ = 0;
     bool total_overflowed_ = false;
     std::optional<Overflow> overflow_;
-
 };
 
 // The cascade of a run: 64-bit counts, and no card wins more than a Score's

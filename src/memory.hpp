@@ -1,6 +1,5 @@
 // Buffers from malloc that grow with realloc, which keeps their bytes and
-// may move them: the C library remaps the pages of a block it has mapped on
-// its own, and copies one it carved from the heap.
+// may move them.
 #pragma once
 
 #include <cstddef>

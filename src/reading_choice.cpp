@@ -8,8 +8,6 @@ namespace tally {
 
 namespace {
 
-constexpr std::uint32_t bit(unsigned number) { return std::uint32_t{1} << number; }
-
 #if TALLY_VECTOR_CODE
 // Three CPUID queries and an XGETBV, where the compiler's own check makes
 // about ten queries at every start: in a virtual machine each can cost
@@ -22,7 +20,7 @@ ProcessorAnswers ask_processor() {
     if (answers.highest_leaf < 1) return answers;
     __cpuid(1, eax, ebx, ecx, edx);
     answers.leaf_1_ecx = ecx;
-    if ((ecx & bit_OSXSAVE) != 0) {
+    if ((ecx & ProcessorAnswers::osxsave) != 0) {
         unsigned xcr0_low = 0, xcr0_high = 0;
         __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
         answers.xcr0 = (std::uint64_t{xcr0_high} << 32) | xcr0_low;
@@ -44,9 +42,10 @@ const bool vector_code_runs_here = detect_vector_code();
 }  // namespace
 
 bool runs_vector_code(const ProcessorAnswers& answers) {
-    const std::uint32_t osxsave_and_avx = bit(27) | bit(28);
-    const std::uint64_t sse_and_avx_state = bit(1) | bit(2);
-    const std::uint32_t bmi1_avx2_and_bmi2 = bit(3) | bit(5) | bit(8);
+    using A = ProcessorAnswers;
+    const std::uint32_t osxsave_and_avx = A::osxsave | A::avx;
+    const std::uint64_t sse_and_avx_state = A::sse_state | A::avx_state;
+    const std::uint32_t bmi1_avx2_and_bmi2 = A::bmi1 | A::avx2 | A::bmi2;
     return answers.highest_leaf >= 7 && (answers.leaf_1_ecx & osxsave_and_avx) == osxsave_and_avx &&
            (answers.xcr0 & sse_and_avx_state) == sse_and_avx_state &&
            (answers.leaf_7_ebx & bmi1_avx2_and_bmi2) == bmi1_avx2_and_bmi2;

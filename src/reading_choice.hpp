@@ -15,13 +15,16 @@ enum class Reading { plain, vector };
 // its answer is left 0.
 struct ProcessorAnswers {
     std::uint32_t highest_leaf = 0;  // CPUID leaf 0, EAX
-    std::uint32_t leaf_1_ecx = 0;    // CPUID leaf 1, ECX: OSXSAVE (bit 27), AVX (bit 28)
+    std::uint32_t leaf_1_ecx = 0;    // CPUID leaf 1, ECX
     // XGETBV 0, which exists only where OSXSAVE is set: the registers whose
-    // state the system saves, the SSE (bit 1) and the 256-bit AVX (bit 2) ones.
+    // state the system saves.
     std::uint64_t xcr0 = 0;
-    // CPUID leaf 7, subleaf 0, EBX, there only where the highest leaf is 7
-    // or more: BMI1 (bit 3), AVX2 (bit 5), BMI2 (bit 8).
-    std::uint32_t leaf_7_ebx = 0;
+    std::uint32_t leaf_7_ebx = 0;  // CPUID leaf 7, subleaf 0, EBX, there only from a highest leaf of 7
+
+    // The bits the vector code needs.
+    static constexpr std::uint32_t osxsave = 1U << 27, avx = 1U << 28;              // of leaf_1_ecx
+    static constexpr std::uint64_t sse_state = 1U << 1, avx_state = 1U << 2;        // of xcr0
+    static constexpr std::uint32_t bmi1 = 1U << 3, avx2 = 1U << 5, bmi2 = 1U << 8;  // of leaf_7_ebx
 };
 
 // Whether a processor that gave `answers` runs what the vector code is built

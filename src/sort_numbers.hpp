@@ -6,8 +6,8 @@
 
 namespace tally {
 
-// Sorts `numbers` ascending: below 256 numbers by a comparison sort, above
-// by a radix sort, in time linear in their count.
+// Sorts `numbers` ascending: short lists by a comparison sort, long ones by
+// a radix sort, in time linear in their count.
 void sort_numbers(std::span<std::uint64_t> numbers);
 
 }  // namespace tally
