@@ -101,6 +101,30 @@ def measure(command, stdin, stdout, stderr=None, cpu=None):
     return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
 
+def run_on_deck(command, deck, sink, scratch):
+    """Runs `command` on the file `deck` with standard output to `sink`, a
+    regular file in `scratch` ("file") or a pipe that cat drains ("pipe"),
+    both on processor_for_a_run(): its wall seconds, processor seconds and
+    exit status, as measure gives them."""
+    cpu = processor_for_a_run()
+    with open(deck, "rb") as stdin:
+        drain = None
+        if sink == "pipe":
+            reader, stdout = os.pipe()
+            drain = subprocess.Popen(["cat"], stdin=reader, stdout=subprocess.DEVNULL,
+                                     preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+            os.close(reader)
+        else:
+            stdout = os.open(pathlib.Path(scratch) / "out", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        try:
+            result = measure(command, stdin.fileno(), stdout, cpu=cpu)
+        finally:
+            os.close(stdout)
+        if drain:
+            drain.wait()
+    return result
+
+
 def progress(text):
     """A line on standard error, for a reader waiting on a long run."""
     print(f"  ... {text}", file=sys.stderr, flush=True)
