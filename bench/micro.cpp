@@ -7,7 +7,7 @@
 
 #include "number_set.hpp"
 #include "random.hpp"
-#include "reading.hpp"
+#include "count_matches.hpp"
 #include "sort_numbers.hpp"
 #include "text.hpp"
 

@@ -21,17 +21,17 @@
 #include <thread>
 #include <vector>
 
-#include "card.hpp"
+#include "score.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
 #include "descriptors.hpp"
 #include "failure.hpp"
 #include "failure_throw.hpp"
-#include "streams.hpp"
+#include "line_reader.hpp"
 #include "support/model.hpp"
 #include "text.hpp"
 #include "digits.hpp"
-#include "reading.hpp"
+#include "count_matches.hpp"
 #include "support/readings.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "card.hpp"
+#include "score.hpp"
 
 namespace tally {
 

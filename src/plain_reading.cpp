@@ -12,7 +12,7 @@
 #include "digits.hpp"
 #include "failure.hpp"
 #include "text.hpp"
-#include "match_counter.hpp"
+#include "winning_numbers.hpp"
 
 namespace tally {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "line_text.hpp"
-#include "match_counter.hpp"
+#include "winning_numbers.hpp"
 
 namespace tally {
 

@@ -7,14 +7,16 @@
 #include <string>
 #include <utility>
 
-#include "card.hpp"
 #include "cascade.hpp"
 #include "checked.hpp"
+#include "count_matches.hpp"
 #include "failure.hpp"
 #include "line_count.hpp"
-#include "reading.hpp"
+#include "line_reader.hpp"
+#include "line_writer.hpp"
+#include "process_setup.hpp"
 #include "report.hpp"
-#include "streams.hpp"
+#include "score.hpp"
 #include "text.hpp"
 
 namespace tally {
@@ -32,7 +34,7 @@ void require_utf8(std::string_view line) {
 
 int run_tally(std::string_view program_name) {
     set_program_name(program_name);
-    prepare_standard_streams();
+    prepare_process();
     // Any allocation that fails, in this code or in the library's, ends the
     // run with one line that names the program and the line.
     std::set_new_handler(fail_out_of_memory);

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "card.hpp"
+#include "score.hpp"
 #include "failure_throw.hpp"
 #include "support/decks.hpp"
 #include "support/model.hpp"
 #include "support/run_program.hpp"
 #include "support/readings.hpp"
 #include "text.hpp"
-#include "reading.hpp"
+#include "count_matches.hpp"
 
 namespace tally {
 namespace {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "failure.hpp"
-#include "memory.hpp"
+#include "padded_buffer.hpp"
 #include "support/sanitizers.hpp"
 
 namespace tally {

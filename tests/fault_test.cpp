@@ -1,22 +1,28 @@
 // The programs under faults of their streams and under large or strange input.
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 
-#include "streams.hpp"
+#include "line_reader.hpp"
 #include "support/decks.hpp"
 #include "support/expect_diagnostic.hpp"
 #include "support/expected_output.hpp"
@@ -163,23 +169,90 @@ TEST(Faults, AReaderThatGoesAwayBeforeTheBannerIsAFailedWrite) {
     }
 }
 
+// Keeps the calling thread, and the processes it starts, on one processor
+// while it lives: the first this process may use.
+class OnOneProcessor {
+   public:
+    OnOneProcessor() {
+        check(::sched_getaffinity(0, sizeof allowed_, &allowed_) == 0, "sched_getaffinity");
+        int processor = 0;
+        while (!CPU_ISSET(processor, &allowed_)) ++processor;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        check(::sched_setaffinity(0, sizeof one, &one) == 0, "sched_setaffinity");
+    }
+    ~OnOneProcessor() { ::sched_setaffinity(0, sizeof allowed_, &allowed_); }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+   private:
+    cpu_set_t allowed_;
+};
+
+// Short programs started over and over, each waited for, on the processor
+// of OnOneProcessor, while it lives: the load of a build or a shell loop,
+// under which the kernel's sampled processor time runs ahead of the precise
+// clock.
+class ShortProgramsOnOneProcessor {
+   public:
+    ShortProgramsOnOneProcessor()
+        : load_([this] {
+              const OnOneProcessor pinned;
+              char true_program[] = "true";
+              char* const argv[] = {true_program, nullptr};
+              while (!stop_.load()) {
+                  pid_t pid = -1;
+                  if (::posix_spawnp(&pid, "true", nullptr, nullptr, argv, environ) != 0) continue;
+                  ::waitpid(pid, nullptr, 0);
+              }
+          }) {}
+    ~ShortProgramsOnOneProcessor() {
+        stop_.store(true);
+        load_.join();
+    }
+    ShortProgramsOnOneProcessor(const ShortProgramsOnOneProcessor&) = delete;
+    ShortProgramsOnOneProcessor& operator=(const ShortProgramsOnOneProcessor&) = delete;
+
+   private:
+    std::atomic<bool> stop_{false};
+    std::thread load_;
+};
+
 // A processor-time limit ends the run with one line and status 101, at
 // whatever line it came: set as `ulimit -t` sets it, soft and hard alike,
 // where the kernel would kill the program at the hard limit without a word,
-// and as a soft limit alone, whose signal, SIGXCPU, would end it silently.
+// on a quiet machine and on a processor shared with a stream of short
+// programs; and as a soft limit alone, whose signal, SIGXCPU, would end it
+// silently.
 TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
     if (programs_are_emulated()) GTEST_SKIP() << "the limit would apply to the emulator's own time too";
     std::signal(SIGPIPE, SIG_IGN);
-    for (const bool soft_limit_only : {false, true}) {
+    struct Case {
+        bool soft_limit_only;
+        bool loaded;
+    };
+    for (const Case test : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         for (const std::string& program : programs_under_test()) {
-            SCOPED_TRACE(program_name(program) + (soft_limit_only ? ", a soft limit only" : ", soft and hard"));
+            // The two programs are one code: one of them is enough under load.
+            if (test.loaded && program != programs_under_test().front()) continue;
+            SCOPED_TRACE(program_name(program) + (test.soft_limit_only ? ", a soft limit only" : ", soft and hard") +
+                         (test.loaded ? ", short programs on its processor" : ""));
+            std::optional<ShortProgramsOnOneProcessor> load;
+            if (test.loaded) load.emplace();
             Pipe input = make_pipe();
             const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
             ASSERT_GE(null_fd, 0);
             ChildLimits limits;
             limits.cpu_seconds = 1;
-            limits.cpu_soft_limit_only = soft_limit_only;
-            Started started = start_with_error_file(program, input.read_end, null_fd, limits);
+            limits.cpu_soft_limit_only = test.soft_limit_only;
+            Started started;
+            {
+                // The program starts on the load's processor; the writer below may run anywhere.
+                std::optional<OnOneProcessor> pinned;
+                if (test.loaded) pinned.emplace();
+                started = start_with_error_file(program, input.read_end, null_fd, limits);
+            }
             close_fd(input.read_end);
             ::close(null_fd);
             // Cards without end, until the program has gone and the pipe breaks.
@@ -197,6 +270,28 @@ TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
                 std::regex_match(run.standard_error,
                                  std::regex(program_name(program) + ": line [1-9][0-9]*: CPU time limit exceeded\n")))
                 << run.standard_error;
+        }
+    }
+}
+
+// Every finite processor-time limit lets a run that stays under it complete:
+// the largest ones too, whose nanoseconds, or microseconds, are past 64 bits.
+TEST(Faults, AVeryLargeProcessorTimeLimitLetsTheRunComplete) {
+    if (programs_are_emulated()) GTEST_SKIP() << "the limit would apply to the emulator's own time too";
+    const std::string deck = deck_of(3);
+    for (const std::uint64_t seconds : {std::uint64_t{9'000'000'000}, std::uint64_t{10'000'000'000},
+                                        std::uint64_t{RLIM_INFINITY - 1}}) {
+        for (const std::string& program : programs_under_test()) {
+            SCOPED_TRACE(program_name(program) + ": " + std::to_string(seconds) + " s");
+            const int input_fd = temporary_file_with(deck);
+            ChildLimits limits;
+            limits.cpu_seconds = seconds;
+            Started started = start_reading_output(program, input_fd, limits);
+            ::close(input_fd);
+            const ProgramRun run = finish(started);
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.standard_error, "");
+            EXPECT_EQ(run.standard_output, output_of_deck_of(3));
         }
     }
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "card.hpp"
+#include "score.hpp"
 #include "failure_throw.hpp"
 
 namespace tally {

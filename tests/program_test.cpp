@@ -63,6 +63,20 @@ std::vector<ProgramCase> cases() {
          echo_lines({"A: 1 | 1", "B: 1 | 1 x2"}), 101, "line 2: own number 2 \"x2\" is not a number (an optional '+' and the digits 0-9 only)"},
         {"no vertical bar", "Card 1: 1 2 3\n", echo_lines({"Card 1: 1 2 3"}), 101,
          "line 1: no '|' after the ':' in card line \"Card 1: 1 2 3\""},
+        // The reading looks past the trimmed text, at the white space the
+        // line was trimmed of: it must not take it for more of the line.
+        {"no vertical bar before trailing white space", ":1 \n:1\xc2\xa0\n", echo_lines({":1"}), 101,
+         "line 1: no '|' after the ':' in card line \":1\""},
+        {"no vertical bar before a trailing no-break space", ":1\xc2\xa0\n", echo_lines({":1"}), 101,
+         "line 1: no '|' after the ':' in card line \":1\""},
+        // A last line without a line feed is checked to its last byte, here
+        // its only high byte: at the end of a short line, and where it starts
+        // the deck's third block of 64 bytes, after a line of 64.
+        {"a last line's last byte is checked", "A: 1 | 1\nB: 1 | 1\xff", echo_lines({"A: 1 | 1"}), 101,
+         "line 2: invalid UTF-8 at byte 9 of the line (0xff)"},
+        {"a last line's byte that starts the last block is checked",
+         "A: 1 | 1" + std::string(55, ' ') + "\nB: 1 | 1" + std::string(56, ' ') + "\xc3", echo_lines({"A: 1 | 1"}), 101,
+         "line 2: invalid UTF-8 at byte 65 of the line (0xc3)"},
         {"control bytes are escaped in the diagnostic", "A: 1\x1b[31m\n", echo_lines({"A: 1\x1b[31m"}), 101,
          "line 1: no '|' after the ':' in card line \"A: 1\\x1b[31m\""},
         {"64 matches score 2^63", sixty_four + "\n",

@@ -44,5 +44,18 @@ TEST(ReadingChoice, TheVectorCodeRunsOnlyWithEveryAnswerItNeeds) {
     for (const Missing& c : cases) EXPECT_FALSE(runs_vector_code(c.answers)) << "without " << c.name;
 }
 
+#if defined(__x86_64__)
+// This processor gets the vector reading exactly where the compiler's own
+// check finds everything the vector code is built for: run under emulated
+// processors that each lack one of them, or that stop at leaf 7, it holds the
+// query to the decision's inputs.
+TEST(ReadingChoice, ThisProcessorGetsTheVectorReadingWhereItRunsTheVectorCode) {
+    __builtin_cpu_init();
+    const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    EXPECT_EQ(vector_reading_available(), vector_reading_built() && runs);
+    EXPECT_EQ(fastest_reading() == Reading::vector, vector_reading_built() && runs);
+}
+#endif
+
 }  // namespace
 }  // namespace tally

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "line_text.hpp"
-#include "reading.hpp"
-#include "match_counter.hpp"
+#include "count_matches.hpp"
+#include "winning_numbers.hpp"
 
 namespace tally::testing {
 

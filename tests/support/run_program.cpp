@@ -215,7 +215,7 @@ int start_program(const std::string& program, const ChildStreams& streams, const
         }
     }
     // The program must not rely on the signal dispositions of its parent.
-    for (const int signal : {SIGPIPE, SIGXFSZ, SIGXCPU}) ::signal(signal, SIG_DFL);
+    for (const int signal : {SIGPIPE, SIGXFSZ, SIGXCPU, SIGPROF}) ::signal(signal, SIG_DFL);
     // A program that aborts, or dies of a limit's signal, leaves no core file behind.
     const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
@@ -230,7 +230,8 @@ int start_program(const std::string& program, const ChildStreams& streams, const
         set_limit(RLIMIT_FSIZE, limits.file_size, file_size.rlim_max);
     }
     if (limits.cpu_seconds != 0) {
-        set_limit(RLIMIT_CPU, limits.cpu_seconds, limits.cpu_soft_limit_only ? RLIM_INFINITY : limits.cpu_seconds);
+        const auto seconds = static_cast<rlim_t>(limits.cpu_seconds);
+        set_limit(RLIMIT_CPU, seconds, limits.cpu_soft_limit_only ? RLIM_INFINITY : seconds);
     }
     ::execvp(argv[0], argv.data());
     ::_exit(127);

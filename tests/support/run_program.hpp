@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct ChildLimits {
     std::size_t file_size = 0;      // bytes, the most a write may take a file to
     // Processor time: the soft and the hard limit alike, as `ulimit -t` sets
     // them, or the soft limit alone, with no hard limit.
-    unsigned cpu_seconds = 0;
+    std::uint64_t cpu_seconds = 0;
     bool cpu_soft_limit_only = false;
 };
 

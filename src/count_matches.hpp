@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "line_text.hpp"
-#include "match_counter.hpp"
+#include "winning_numbers.hpp"
 #include "plain_reading.hpp"
 #include "reading_choice.hpp"
 #include "vector_reading.hpp"

@@ -1,5 +1,5 @@
-// Buffers from malloc that grow with realloc, which keeps their bytes and
-// may move them.
+// A buffer from malloc that grows with realloc, which keeps its bytes and
+// may move them, with padding past its capacity.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "match_counter.hpp"
+#include "winning_numbers.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-// One card: its match count and the points it scores.
+// The score of one card: its match count and the points it scores.
 #pragma once
 
 #include <cstdint>

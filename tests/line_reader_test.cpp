@@ -1,8 +1,6 @@
 // The line reader: lines as they are in the input, across its buffer's
 // growth and moves, and what it says about a line being ASCII; its buffer
-// and index after every change. The line
-// writer: echo lines of every size around the capacities its buffer grows
-// through.
+// and index after every change.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,7 +16,7 @@
 #include "descriptors.hpp"
 #include "digits.hpp"
 #include "reading_choice.hpp"
-#include "streams.hpp"
+#include "line_reader.hpp"
 #include "text.hpp"
 #include "support/readings.hpp"
 #include "support/run_program.hpp"
@@ -98,23 +96,23 @@ void add_as_read(LineBuffer& buffer, std::string_view text) {
 // position ends at the next line feed, and is never called ASCII if it is not.
 void expect_described(const LineBuffer& buffer, const std::string& expected) {
     ASSERT_EQ(std::string_view(buffer.data(), buffer.size()), expected);
-    if (const std::optional<LineIndex>& index = buffer.index()) {
-        for (std::size_t block = 0; block <= expected.size() / LineIndex::block_size; ++block) {
+    if (buffer.has_index()) {
+        for (std::size_t block = 0; block <= expected.size() / LineBuffer::block_size; ++block) {
             std::uint64_t line_feeds = 0, high_bytes = 0;
-            for (std::size_t bit = 0; bit < LineIndex::block_size; ++bit) {
-                const std::size_t at = block * LineIndex::block_size + bit;
+            for (std::size_t bit = 0; bit < LineBuffer::block_size; ++bit) {
+                const std::size_t at = block * LineBuffer::block_size + bit;
                 if (at > expected.size()) break;
                 const bool end = at == expected.size();
                 line_feeds |= std::uint64_t{end || expected[at] == '\n'} << bit;
                 high_bytes |= std::uint64_t{!end && static_cast<unsigned char>(expected[at]) >= 0x80} << bit;
             }
-            EXPECT_EQ(index->line_feed_word(block), line_feeds) << "block " << block << " of " << expected.size();
-            EXPECT_EQ(index->high_byte_word(block), high_bytes) << "block " << block << " of " << expected.size();
+            EXPECT_EQ(buffer.line_feed_word(block), line_feeds) << "block " << block << " of " << expected.size();
+            EXPECT_EQ(buffer.high_byte_word(block), high_bytes) << "block " << block << " of " << expected.size();
         }
     }
     for (std::size_t from = 0; from <= expected.size(); ++from) {
         const std::size_t line_feed = expected.find('\n', from);
-        const std::optional<LineBuffer::FoundLine> line = buffer.find_line(0, from);
+        const std::optional<LineBuffer::FoundLine> line = buffer.find_line_at_front(from);
         ASSERT_EQ(line.has_value(), line_feed != std::string::npos) << from;
         if (!line) continue;
         EXPECT_EQ(line->end, line_feed + 1) << from;
@@ -190,11 +188,6 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
     }
 }
 
-// Data that arrives in pieces of every size, so that a read ends inside a
-// block of 64 bytes and the next one completes it: the line feeds and high
-// bytes of the block's new part must be found, and nothing of the old part
-// lost. The pieces are written to a pipe only as the reader needs them, so
-// every read ends where a piece ends.
 // With the vector reading, the bytes past the data in the last block count as
 // 0: the bytes of a line that was moved away, left behind it, must not make
 // the next line look as if it were not ASCII.
@@ -236,6 +229,11 @@ TEST(LineReader, NoTrimmedLineIsFollowedByADigit) {
     }
 }
 
+// Data that arrives in pieces of every size, so that a read ends inside a
+// block of 64 bytes and the next one completes it: the line feeds and high
+// bytes of the block's new part must be found, and nothing of the old part
+// lost. The pieces are written to a pipe only as the reader needs them, so
+// every read ends where a piece ends.
 TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
     std::vector<std::string> lines;
     for (std::size_t length = 1; length <= 150; length += 7) {
@@ -278,45 +276,6 @@ TEST(LineReader, FindsLinesInDataThatArrivesInPieces) {
             ::close(pipe_ends[0]);
         }
     }
-}
-
-// Echo lines whose "input ", text and line feed come to a few bytes either
-// side of each capacity the writer's buffer passes through, in growing order,
-// so that each grows it: every byte arrives, and (under AddressSanitizer) none
-// is written past the buffer.
-TEST(LineWriter, EchoLinesAroundEveryCapacityTheBufferGrowsThrough) {
-    const int fd = testing::temporary_file_with("");
-    std::string expected;
-    {
-        LineWriter writer{fd, "stdout"};
-        std::string text;
-        for (std::size_t capacity = LineWriter::first_capacity; capacity <= 8 * LineWriter::first_capacity;
-             capacity *= 2) {
-            for (std::size_t size = capacity - 9; size <= capacity + 9; ++size) {
-                const std::size_t text_size = size - std::string_view{"input \n"}.size();
-                text.assign(text_size, 'x');
-                text.back() = 'y';
-                writer.write_echo(text);
-                expected += "input " + text + "\n";
-            }
-        }
-        writer.write_echo("short");
-        expected += "input short\n";
-    }
-    const std::string written = testing::file_content(fd);
-    ::close(fd);
-    EXPECT_TRUE(written == expected) << written.size() << " bytes written instead of " << expected.size();
-}
-
-// No bytes are written by no write at all: a write of nothing, which takes
-// nothing, must not be taken for a write that failed to make progress.
-TEST(WriteFully, WritesEverythingAndNothingAlike) {
-    const int fd = testing::temporary_file_with("");
-    EXPECT_EQ(write_fully(fd, ""), 0);
-    EXPECT_EQ(write_fully(fd, "abc"), 0);
-    EXPECT_EQ(::lseek(fd, 0, SEEK_END), 3);
-    ::close(fd);
-    EXPECT_EQ(write_fully(fd, "abc"), EBADF);
 }
 
 }  // namespace
