@@ -130,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const model::CascadeResult expected = model::cascade(match_counts);
     tally::DeckCascade cascade;
     std::vector<std::uint64_t> copies;
-    for (const std::uint64_t match_count : match_counts) copies.push_back(cascade.distribute_copies(match_count));
+    for (const std::uint64_t match_count : match_counts) {
+        copies.push_back(cascade.distribute_copies(tally::Wins<tally::most_matches>::at_most(match_count).value()));
+    }
     std::uint64_t total = 0;
     const auto failure = failure_of([&] { total = std::move(cascade).total_card_copies(); });
     if (failure != expected.failure) disagree("the cascade's failure", failure.value_or("none"));

@@ -10,8 +10,9 @@
 
 #include <cstdint>
 
-// Every processor with AVX2 has BMI1 and BMI2 too; the check at start-up asks
-// for all three.
+// The vector code uses BMI1 and BMI2 beside AVX2. A processor may have AVX2
+// without them (some emulated ones do), so the check at start-up asks for
+// all three.
 #define TALLY_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 namespace tally::avx2 {

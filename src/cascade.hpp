@@ -16,51 +16,69 @@ namespace tally {
 [[noreturn]] void fail_copies_overflow(std::uint64_t card_number);
 [[noreturn]] void fail_total_overflow();
 
+// How many of the next cards one card wins an instance of: at most `most`.
+// A Score's match count is one wherever `most` is `most_matches` or more.
+template <std::size_t most>
+class Wins {
+   public:
+    Wins(Score score)  // NOLINT(google-explicit-constructor): a score's matches are its wins
+        requires(most >= most_matches)
+        : count_(score.match_count()) {}
+    // `count` wins, or nothing past `most`.
+    static std::optional<Wins> at_most(std::size_t count) {
+        if (count > most) return std::nullopt;
+        return Wins{count};
+    }
+
+    std::size_t count() const { return count_; }
+
+   private:
+    explicit Wins(std::size_t count) : count_(static_cast<std::uint8_t>(count)) {}
+
+    static_assert(most <= 255, "wins are kept in a byte");
+    std::uint8_t count_;
+};
+
 // Every card but the last, in order, wins one more instance of each of the
-// next match_count cards for every instance of itself. Only earlier cards
+// next cards its wins count for every instance of itself. Only earlier cards
 // add to a card, so its instances are final when it is read: it hands its
-// wins on at once, and nothing is kept of it once no later card can need it.
-// No card wins more than `most_wins` cards, so a ring holds the instances of
-// the next `most_wins` cards and the match counts of the last `most_wins`:
-// the memory of a run does not grow with the deck.
+// wins on at once. Rings of `most_wins` slots hold the instances of the next
+// cards and the wins of the last ones, so the memory of a run does not grow
+// with the deck.
 //
-// Which card is the last, and so how far the deck reaches, is known only at
-// the end, which also decides what a failure met on the way means. The first
-// overflow of a card's instances is kept as a value; at the end the run fails
-// as a cascade over the whole deck, in card order and each card's wins in
-// order, would first fail:
-//   - an overflow of card k's wins fails the run if the card it adds to is in
-//     the deck and no earlier card's wins reach past the last card (card k's
-//     own reach past it comes after its wins that land);
-//   - otherwise the first card but the last whose wins reach past the last
-//     card fails it, "index out of bounds";
-//   - otherwise an overflow of the total fails it. An overflow whose card is
-//     not in the deck is past every failure that can still happen: the deck
-//     either ends at the card that added to it, whose wins are then never
-//     handed out, or a card reaches past its end.
-// `Count` is the type of the counts of instances; the tests narrow it, and
-// the ring, to reach every ending in a few cards.
+// Only the end knows which card is the last, and so what a failure met on the
+// way means. The first overflow of a card's instances is kept, and at the end
+// the run fails as a cascade over the whole deck would first fail:
+//   - at that overflow, if the card it adds to is in the deck and no earlier
+//     card reaches past the last card (the overflowing card's own reach past
+//     it comes after its wins that land);
+//   - else at the first card but the last that reaches past the last card,
+//     "index out of bounds";
+//   - else at an overflow of the total.
+// An overflow of a card past the deck never fails it: the deck ended at the
+// card that added to it, whose wins are then never handed out, or a card
+// reaches past its end. `Count` is the type of the counts of instances; the
+// tests narrow it, and the rings, to reach every ending in a few cards.
 template <typename Count, std::size_t most_wins>
 class CopyCascade {
    public:
     // Every card holds its own instance before any other card adds to it.
     CopyCascade() { pending_.fill(1); }
 
-    // Takes the next card of the deck, of `match_count` wins, at most
-    // `most_wins`; gives its instances, which are final.
-    Count distribute_copies(std::size_t match_count) {
+    // Takes the next card of the deck; gives its instances, which are final.
+    Count distribute_copies(Wins<most_wins> wins) {
         ++card_count_;
-        const std::size_t slot = card_count_ % most_wins;
+        const std::size_t slot = slot_of(card_count_);
         const Count copies = pending_[slot];
         // The slot is now that of the card `most_wins` places on, which has
         // only its own instance so far.
         pending_[slot] = 1;
-        wins_[slot] = static_cast<std::uint8_t>(match_count);
+        wins_[slot] = static_cast<std::uint8_t>(wins.count());
         if (__builtin_add_overflow(total_, copies, &total_)) [[unlikely]] {
             total_overflowed_ = true;
         }
-        for (std::size_t step = 1; step <= match_count; ++step) {
-            Count& target = pending_[(card_count_ + step) % most_wins];
+        for (std::size_t step = 1; step <= wins.count(); ++step) {
+            Count& target = pending_[slot_of(card_count_ + step)];
             if (__builtin_add_overflow(target, copies, &target)) [[unlikely]] {
                 if (!overflow_) overflow_ = Overflow{card_count_, card_count_ + step};
             }
@@ -85,12 +103,16 @@ class CopyCascade {
    private:
     static_assert(most_wins >= 1 && most_wins <= 255, "a card's wins are kept in a byte");
 
+    // Slot `slot_of(c)` holds the instances of card c, for the next
+    // `most_wins` cards, and the wins of card c, for the last `most_wins`.
+    static std::size_t slot_of(std::uint64_t card) { return static_cast<std::size_t>(card % most_wins); }
+
     // The first card but the last whose wins reach past the last card. Only
     // the last `most_wins` cards can.
     std::optional<std::uint64_t> first_card_reaching_past_the_end() const {
         const std::uint64_t first = card_count_ > most_wins ? card_count_ - most_wins + 1 : 1;
         for (std::uint64_t card = first; card < card_count_; ++card) {
-            if (card + wins_[card % most_wins] > card_count_) return card;
+            if (card + wins_[slot_of(card)] > card_count_) return card;
         }
         return std::nullopt;
     }
@@ -101,8 +123,6 @@ class CopyCascade {
         std::uint64_t target;
     };
 
-    // Slot c % most_wins holds the instances of card c, for the next
-    // `most_wins` cards, and the wins of card c, for the last `most_wins`.
     std::array<Count, most_wins> pending_;
     std::array<std::uint8_t, most_wins> wins_{};
     std::uint64_t card_count_ = 0;

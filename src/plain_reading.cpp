@@ -35,15 +35,18 @@ struct CardLine {
 // says whether it is out of range or no number at all.
 [[noreturn, gnu::cold]] void fail_on_piece(const CardLine& card, Part part, std::size_t at);
 
+// Whether the byte at `pos` of `data` is a digit, whose value goes to
+// `value`.
+inline bool digit_at(const char* data, std::size_t pos, unsigned& value) {
+    value = digit_value(data[pos]);
+    return value <= 9;
+}
+
 // Whether a '+' at `pos` of `data` starts a number: it does when a digit
 // follows it, whose value goes to `first_digit`. The byte after the text can
 // be read (LineText), and is no digit.
 inline bool plus_sign_starts_number(const char* data, std::size_t pos, unsigned& first_digit) {
-    if (data[pos] != '+') return false;
-    const unsigned digit = digit_value(data[pos + 1]);
-    if (digit > 9) return false;
-    first_digit = digit;
-    return true;
+    return data[pos] == '+' && digit_at(data, pos + 1, first_digit);
 }
 
 // Past the number of `part` whose digits end at `end` of the card's text
@@ -67,30 +70,34 @@ std::size_t past_separator(const CardLine& card, std::size_t end) {
 // the '|' that ends the winning part, or the end of the line. A piece that
 // is not a number ends the run.
 //
-// At each position between pieces: white space is skipped, a '|' ends the
-// winning part, and a number starts with a digit, or with a '+' and a digit;
-// its digits are read, and the separator after them with them.
+// At each position between pieces a number starts, with a digit or a '+',
+// or white space, which is skipped, or the '|' that ends the winning part;
+// anything else is a bad piece. A number's digits are read, and the
+// separator after them with them. The white space of one byte is looked for
+// before the '|' and the '+', the longer kinds after them: taken as one step
+// before the '|', white space cost about 190 instructions more a typical
+// line, and a struct that said where a number starts about 220 more.
 template <Part part, typename OnNumber>
 std::size_t read_part(const CardLine& card, std::size_t pos, OnNumber on_number) {
     const char* const data = card.after_colon.data();
     const std::size_t size = card.after_colon.size();
     while (pos < size) {
-        const char byte = data[pos];
-        unsigned first_digit = digit_value(byte);
-        if (first_digit > 9) {
-            if (is_ascii_white_space(static_cast<unsigned char>(byte))) {
+        unsigned first_digit = 0;
+        if (!digit_at(data, pos, first_digit)) {
+            const auto byte = static_cast<unsigned char>(data[pos]);
+            if (is_ascii_white_space(byte)) {
                 ++pos;
                 continue;
             }
             if (part == Part::winning && byte == '|') return pos;
-            if (plus_sign_starts_number(data, pos, first_digit)) {
-                ++pos;
-            } else if (const std::size_t space = whitespace_length_at(card.after_colon, pos)) {
+            if (!plus_sign_starts_number(data, pos, first_digit)) {
+                // The rest of the white space: a character of two or three bytes.
+                const std::size_t space = whitespace_length_at(card.after_colon, pos);
+                if (space == 0) fail_on_piece(card, part, pos);
                 pos += space;
                 continue;
-            } else {
-                fail_on_piece(card, part, pos);
             }
+            ++pos;
         }
         const DigitRun number = read_digits(data, size, pos, first_digit);
         if (!number.fits) [[unlikely]] {

@@ -61,7 +61,7 @@ int run_tally(std::string_view program_name) {
         const std::uint64_t match_count = count_matches(trimmed, small_numbers, reading);
         const Score score = score_card(match_count);
         total_points = checked_add(total_points, score.points());
-        cascade.distribute_copies(score.match_count());
+        cascade.distribute_copies(score);
         lines_processed.add_line();
     }
     clear_failure_line();

@@ -161,7 +161,7 @@ TALLY_AVX2 inline __m128i one_hot_row(unsigned number) {
 }
 
 // Hands the value of every number at `ends` in the window at `at` to `take`,
-// for windows where some of them have three digits (add_two_digit_numbers and
+// for windows where some of them have three digits (with_two_digit_numbers and
 // count_two_digit_matches take the others).
 template <typename Take>
 TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, const char* at, Take take) {
@@ -176,27 +176,28 @@ TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, co
     }
 }
 
-// `low` with the numbers at `ends` added, when every one is below 100. The
-// values are stored doubled, so that eight times one is its row's offset in
-// the table.
-TALLY_AVX2 inline __m128i add_two_digit_numbers(__m128i low, const Window& window, std::uint64_t ends) {
+// `below_128` with the numbers at `ends` added, when every one is below
+// 100. The values are stored doubled, so that eight times one is its row's
+// offset in the table.
+TALLY_AVX2 inline __m128i with_two_digit_numbers(__m128i below_128, const Window& window, std::uint64_t ends) {
     alignas(32) std::uint8_t twice[64];
     _mm256_store_si256(reinterpret_cast<__m256i*>(twice), _mm256_add_epi8(window.values[0], window.values[0]));
     _mm256_store_si256(reinterpret_cast<__m256i*>(twice + 32), _mm256_add_epi8(window.values[1], window.values[1]));
     const auto* const rows = reinterpret_cast<const std::uint64_t*>(one_hot.rows);
     for (; ends != 0; ends = _blsr_u64(ends)) {
-        low = _mm_or_si128(low, _mm_load_si128(reinterpret_cast<const __m128i*>(rows + twice[_tzcnt_u64(ends)])));
+        below_128 =
+            _mm_or_si128(below_128, _mm_load_si128(reinterpret_cast<const __m128i*>(rows + twice[_tzcnt_u64(ends)])));
     }
-    return low;
+    return below_128;
 }
 
-// How many of the 32 values in `values` at `ends` are in `low_bits`, the
-// set's numbers below 128, when every one is below 100: byte shuffles look
-// all of them up at once.
-TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t ends, __m256i low_bits) {
+// How many of the 32 values in `values` at `ends` are in `below_128`, the
+// set of the winning numbers below 128 in both lanes, when every one is below
+// 100: byte shuffles look all of them up at once.
+TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t ends, __m256i below_128) {
     // The byte of the set that holds each value's bit, and the bit in it.
     const __m256i set_byte =
-        _mm256_shuffle_epi8(low_bits, _mm256_and_si256(_mm256_srli_epi16(values, 3), _mm256_set1_epi8(0x0F)));
+        _mm256_shuffle_epi8(below_128, _mm256_and_si256(_mm256_srli_epi16(values, 3), _mm256_set1_epi8(0x0F)));
     // Looked up by the value's low four bits (a value below 128 has its top
     // bit clear, which the shuffle needs); the table repeats after eight, so
     // only the low three count.
@@ -208,33 +209,31 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 }
 
 // The winning numbers of a line as the reading keeps them: those below 128
-// in a vector register, `low`, which the lookup of own numbers of up to two
-// digits reads with byte shuffles; and a set of all of them, `all`, made
-// only for a winning number of 128 or more, or to look up an own number of
-// three digits.
+// in a vector register, which the lookup of own numbers of up to two digits
+// reads with byte shuffles; and a set of all of them, made only for a winning
+// number of 128 or more, or to look up an own number of three digits.
 class WinningNumbersSeen {
    public:
-    // The winning numbers at `ends`, all below 100.
-    TALLY_AVX2 void add_two_digit(const Window& window, std::uint64_t ends) {
-        low = add_two_digit_numbers(low, window, ends);
+    // Adds the winning numbers at `ends`, all below 100.
+    TALLY_AVX2 void add_two_digit_numbers(const Window& window, std::uint64_t ends) {
+        below_128_ = with_two_digit_numbers(below_128_, window, ends);
     }
 
-    // The first lookup: the winning numbers at `ends`, some of three digits,
-    // one by one.
-    TALLY_AVX2 void add_with_hundreds(const Window& window, std::uint64_t ends, const char* at) {
+    // Adds the winning numbers at `ends`, some of three digits, one by one.
+    TALLY_AVX2 void add_numbers_with_hundreds(const Window& window, std::uint64_t ends, const char* at) {
         take_numbers(window, ends, at, [&](unsigned number) TALLY_AVX2 {
             if (number < 128) {
-                low = _mm_or_si128(low, one_hot_row(number));
+                below_128_ = _mm_or_si128(below_128_, one_hot_row(number));
                 return;
             }
-            make_all();
+            WinningBits& all = all_numbers();
             all[number / 64] |= std::uint64_t{1} << (number % 64);
         });
     }
 
-    // The second: own numbers of up to two digits, 32 at a time.
+    // The matches of the own numbers at `ends`, all below 100, 32 at a time.
     TALLY_AVX2 unsigned count_two_digit_own(const Window& window, std::uint64_t ends) const {
-        const __m256i both_lanes = _mm256_broadcastsi128_si256(low);
+        const __m256i both_lanes = _mm256_broadcastsi128_si256(below_128_);
         const auto low_ends = static_cast<std::uint32_t>(ends);
         const auto high_ends = static_cast<std::uint32_t>(ends >> 32);
         unsigned matches = 0;
@@ -243,26 +242,30 @@ class WinningNumbersSeen {
         return matches;
     }
 
-    // The third: own numbers, some of three digits, one bit test each in
-    // the set of all winning numbers.
-    TALLY_AVX2 unsigned count_with_hundreds_own(const Window& window, std::uint64_t ends, const char* at) {
-        make_all();
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(all.data()), low);
+    // The matches of the own numbers at `ends`, some of three digits, one
+    // bit test each in the set of all winning numbers.
+    TALLY_AVX2 unsigned count_own_with_hundreds(const Window& window, std::uint64_t ends, const char* at) {
+        WinningBits& all = all_numbers();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(all.data()), below_128_);
         unsigned matches = 0;
         take_numbers(window, ends, at, [&](unsigned number) { matches += (all[number / 64] >> (number % 64)) & 1; });
         return matches;
     }
 
    private:
-    TALLY_AVX2 void make_all() {
-        if (all_made) return;
-        all.fill(0);
-        all_made = true;
+    // The set of all winning numbers, empty when first asked for; those
+    // below 128 go in only to look up own numbers.
+    TALLY_AVX2 WinningBits& all_numbers() {
+        if (!all_numbers_made_) {
+            all_numbers_.fill(0);
+            all_numbers_made_ = true;
+        }
+        return all_numbers_;
     }
 
-    __m128i low = _mm_setzero_si128();
-    WinningBits all;
-    bool all_made = false;
+    __m128i below_128_ = _mm_setzero_si128();
+    WinningBits all_numbers_;  // left unset until all_numbers() is first called
+    bool all_numbers_made_ = false;
 };
 
 // The number ends of a window, parted by the first '|' of the line.
@@ -307,15 +310,15 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
         // The winning numbers of a window are all taken before its own
         // numbers are looked up.
         if ((ends->winning & window.hundreds) != 0) {
-            winning.add_with_hundreds(window, ends->winning, line + at);
+            winning.add_numbers_with_hundreds(window, ends->winning, line + at);
         } else if (ends->winning != 0) {
-            winning.add_two_digit(window, ends->winning);
+            winning.add_two_digit_numbers(window, ends->winning);
         }
         if (ends->own == 0) continue;
         if ((ends->own & window.hundreds) == 0) {
             matches += winning.count_two_digit_own(window, ends->own);
         } else {
-            matches += winning.count_with_hundreds_own(window, ends->own, line + at);
+            matches += winning.count_own_with_hundreds(window, ends->own, line + at);
         }
     }
     if (!in_own_part) return std::nullopt;
@@ -323,9 +326,8 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
 }
 
 // A line shorter than a window, copied into spaces, which end numbers as its
-// end does. Out of line, so that the common path keeps a small frame.
-__attribute__((noinline)) TALLY_AVX2 std::optional<std::uint64_t> read_short_line(std::string_view line,
-                                                                                  std::size_t from) {
+// end does.
+TALLY_AVX2 std::optional<std::uint64_t> read_short_line(std::string_view line, std::size_t from) {
     char copy[128];
     std::memset(copy, ' ', sizeof copy);
     std::memcpy(copy, line.data(), line.size());

@@ -75,16 +75,17 @@ class LargeNumbers {
     // The own numbers that are winning numbers, once all are added.
     std::uint64_t matches();
 
-    // An own number kept for the merge, in a function of its own: pushed in
-    // add_own itself, the list's growth made add_own save and restore
-    // registers for every hashed lookup, the common case (about 420
-    // instructions more a line of twenty-digit numbers, on both builds).
-    // g++ 12 leaves it out of line without the attribute too; the attribute
-    // keeps it so for any compiler.
-    [[gnu::noinline]] void keep_own(std::uint64_t number);
+    // An own number kept for the merge, in a function of its own, which g++
+    // 12 and clang 14 keep out of line: pushed in add_own itself, the list's
+    // growth made add_own save and restore registers for every hashed
+    // lookup, the common case (about 420 instructions more a line of
+    // twenty-digit numbers, on both builds).
+    void keep_own(std::uint64_t number);
 
     struct HashedNumbers {
-        HashedNumbers() {}  // NOLINT(modernize-use-equals-default): = default would zero the set's slots
+        // Not `= default`: make_unique would then zero the set's slots, 78
+        // instructions more a line of twenty-digit numbers.
+        HashedNumbers() {}  // NOLINT(modernize-use-equals-default)
         NumberSet winning;
         std::uint64_t matches = 0;
     };

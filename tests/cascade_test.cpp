@@ -77,7 +77,9 @@ Outcome<Count> streamed_cascade(const std::vector<unsigned>& match_counts) {
     Outcome<Count> outcome;
     CopyCascade<Count, most_wins> cascade;
     std::vector<Count> copies;
-    for (const unsigned match_count : match_counts) copies.push_back(cascade.distribute_copies(match_count));
+    for (const unsigned match_count : match_counts) {
+        copies.push_back(cascade.distribute_copies(Wins<most_wins>::at_most(match_count).value()));
+    }
     EXPECT_EQ(cascade.card_count(), match_counts.size());
     outcome.failure = failure_of([&] { outcome.total = std::move(cascade).total_card_copies(); });
     if (!outcome.failure) outcome.copies = copies;
@@ -152,6 +154,9 @@ TEST(CopyCascade, FailsAsTheWholeDeckWouldAtEveryEnding) {
     // The same, but card 64 reaches two cards past card 65.
     std::vector<unsigned> reaching_further = to_the_most;
     reaching_further[63] = 3;
+    // Sixty-six cards that double, the first winning the 64 it can.
+    std::vector<unsigned> past_the_most = doubling(66);
+    past_the_most[0] = 64;
     struct Case {
         const char* name;
         std::vector<unsigned> match_counts;
@@ -163,7 +168,7 @@ TEST(CopyCascade, FailsAsTheWholeDeckWouldAtEveryEnding) {
         {"card N - 1 wins one", {0, 1, 7}, ""},
         {"of two cards reaching past, the first", joined({{5, 0}, std::vector<unsigned>(64, 0), {3, 2, 0}}),
          "line 67: index out of bounds: the len is 69 but the index is 69"},
-        {"an overflow of a card's instances", doubling(66), "line 64: attempt to add with overflow"},
+        {"an overflow of a card's instances", past_the_most, "line 64: attempt to add with overflow"},
         {"the deck just holds 2^64 - 1", doubling(64), ""},
         {"then one card more overflows the total", joined({doubling(64), {0}}), "attempt to add with overflow"},
         {"a card reaching past the end wins over the total", joined({doubling(64), {0, 0, 2, 0}}),
