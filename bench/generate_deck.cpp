@@ -24,9 +24,7 @@
 
 namespace {
 
-std::uint64_t state = 0x2545F4914F6CDD1DULL;
-
-std::uint64_t next_random() { return bench::next_random(state); }
+bench::RandomNumbers next_random{0x2545F4914F6CDD1DULL};
 
 std::string output;
 
@@ -115,7 +113,7 @@ void wide(long numbers, const std::string& kind) {
     // values none of them equals; "small" uses numbers below 100 against
     // numbers from 100 to 999; "short" even four-digit numbers against odd
     // ones. Apart from "all-match" the count is one.
-    const std::uint64_t seed = state;
+    const bench::RandomNumbers seed = next_random;
     put("Wide:");
     for (long i = 0; i < numbers; ++i) {
         const std::uint64_t number = kind == "small"   ? next_random() % 100
@@ -124,7 +122,7 @@ void wide(long numbers, const std::string& kind) {
         put(" ").append(std::to_string(number));
     }
     put(" 1 |");
-    if (kind == "all-match") state = seed;
+    if (kind == "all-match") next_random = seed;
     for (long i = 0; i < numbers; ++i) {
         std::uint64_t number = 0;
         if (kind == "small") {

@@ -13,9 +13,7 @@
 
 namespace {
 
-std::uint64_t state = 88172645463325252ULL;
-
-std::uint64_t next_random() { return bench::next_random(state); }
+bench::RandomNumbers next_random{88172645463325252ULL};
 
 // The match count of `line` with the reading a run would use, and a table of
 // small numbers kept from call to call, as a run keeps it from line to line.

@@ -1,4 +1,5 @@
-// A small, fast, repeatable pseudo-random generator for generated inputs.
+// A small, fast, repeatable pseudo-random generator for generated inputs:
+// the benchmarks' decks and the tests' alike.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +7,14 @@
 namespace bench {
 
 // xorshift64: the same seed always gives the same sequence.
-inline std::uint64_t next_random(std::uint64_t& state) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-}
+struct RandomNumbers {
+    std::uint64_t state;
+    std::uint64_t operator()() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+};
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -40,23 +41,16 @@ void warn_before_the_hard_cpu_limit() {
 }  // namespace
 
 timeval time_until_cpu_limit_warning(std::uint64_t limit_seconds, timeval used) {
-    constexpr std::uint64_t microseconds_a_second = 1'000'000;
-    // What the warning comes before, in whole seconds and the microseconds
-    // of one more; the limit itself is never multiplied, so any limit fits.
-    const std::uint64_t owed = static_cast<std::uint64_t>(used.tv_sec) * microseconds_a_second +
-                               static_cast<std::uint64_t>(used.tv_usec) + cpu_limit_warning_microseconds;
-    const std::uint64_t owed_seconds = owed / microseconds_a_second;
-    const std::uint64_t owed_microseconds = owed % microseconds_a_second;
-    if (limit_seconds <= owed_seconds) return {0, 1};
-    std::uint64_t seconds = limit_seconds - owed_seconds;
-    std::uint64_t microseconds = 0;
-    if (owed_microseconds != 0) {
-        seconds -= 1;
-        microseconds = microseconds_a_second - owed_microseconds;
-    }
+    // In seconds and microseconds, as the timer takes them: any limit fits,
+    // up to the largest time the timer takes.
     constexpr auto most_seconds = static_cast<std::uint64_t>(std::numeric_limits<time_t>::max());
-    if (seconds > most_seconds) seconds = most_seconds;
-    return {static_cast<time_t>(seconds), static_cast<suseconds_t>(microseconds)};
+    const timeval limit{static_cast<time_t>(std::min(limit_seconds, most_seconds)), 0};
+    const timeval warning{0, cpu_limit_warning_microseconds};
+    timeval owed{}, left{};
+    timeradd(&used, &warning, &owed);
+    if (!timercmp(&limit, &owed, >)) return {0, 1};
+    timersub(&limit, &owed, &left);
+    return left;
 }
 
 void prepare_process() {

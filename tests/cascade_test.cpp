@@ -1,5 +1,5 @@
-// The copy cascade run as the cards arrive, held to a cascade over the whole
-// deck at once; the line count, the checked additions and the report.
+// The copy cascade run as the cards arrive, held to the model's cascade over
+// the whole deck at once; the line count, the checked additions and the report.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,11 +14,16 @@
 #include "failure_throw.hpp"
 #include "line_count.hpp"
 #include "report.hpp"
+#include "support/cascade_decks.hpp"
+#include "support/model.hpp"
 
 namespace tally {
 namespace {
 
+using testing::doubling;
 using testing::failure_of;
+using testing::joined;
+using testing::MatchCounts;
 
 // What a cascade gives: the instances of every card and their total, or the
 // diagnostic of its failure.
@@ -38,46 +43,22 @@ std::ostream& operator<<(std::ostream& out, const Outcome<Count>& outcome) {
     return out;
 }
 
-// The cascade the simplest way: the whole deck in a vector, every card but
-// the last handing out its wins in order, stopping at the first failure, and
-// the total added up after it.
+// The model's cascade over the whole deck, as an Outcome: the instances and
+// their total only where it gets through.
 template <typename Count>
-Outcome<Count> whole_deck_cascade(const std::vector<unsigned>& match_counts) {
-    Outcome<Count> outcome;
-    const std::size_t card_count = match_counts.size();
-    std::vector<Count> copies(card_count, 1);
-    for (std::size_t card = 0; card + 1 < card_count; ++card) {
-        const std::string line = "line " + std::to_string(card + 1) + ": ";
-        for (std::size_t step = 1; step <= match_counts[card]; ++step) {
-            if (card + step >= card_count) {
-                outcome.failure = line + "index out of bounds: the len is " + std::to_string(card_count) +
-                                  " but the index is " + std::to_string(card_count);
-                return outcome;
-            }
-            if (__builtin_add_overflow(copies[card + step], copies[card], &copies[card + step])) {
-                outcome.failure = line + "attempt to add with overflow";
-                return outcome;
-            }
-        }
-    }
-    for (const Count card_copies : copies) {
-        if (__builtin_add_overflow(outcome.total, card_copies, &outcome.total)) {
-            outcome.failure = "attempt to add with overflow";
-            outcome.total = 0;
-            return outcome;
-        }
-    }
-    outcome.copies = copies;
-    return outcome;
+Outcome<Count> whole_deck_cascade(const MatchCounts& match_counts) {
+    const model::CascadeResult<Count> result = model::cascade<Count>(match_counts);
+    if (result.failure) return {{}, 0, result.failure};
+    return {result.copies, result.total, std::nullopt};
 }
 
 // The same deck through CopyCascade, a card at a time.
 template <typename Count, std::size_t most_wins>
-Outcome<Count> streamed_cascade(const std::vector<unsigned>& match_counts) {
+Outcome<Count> streamed_cascade(const MatchCounts& match_counts) {
     Outcome<Count> outcome;
     CopyCascade<Count, most_wins> cascade;
     std::vector<Count> copies;
-    for (const unsigned match_count : match_counts) {
+    for (const std::uint64_t match_count : match_counts) {
         copies.push_back(cascade.distribute_copies(Wins<most_wins>::at_most(match_count).value()));
     }
     EXPECT_EQ(cascade.card_count(), match_counts.size());
@@ -86,14 +67,14 @@ Outcome<Count> streamed_cascade(const std::vector<unsigned>& match_counts) {
     return outcome;
 }
 
-Outcome<std::uint64_t> deck_cascade(const std::vector<unsigned>& match_counts) {
+Outcome<std::uint64_t> deck_cascade(const MatchCounts& match_counts) {
     return streamed_cascade<std::uint64_t, most_matches>(match_counts);
 }
 
 TEST(CopyCascade, HandsOutWinsInOrder) {
     struct Case {
         const char* name;
-        std::vector<unsigned> match_counts;
+        MatchCounts match_counts;
         std::vector<std::uint64_t> copies;
     };
     const Case cases[] = {
@@ -115,11 +96,11 @@ TEST(CopyCascade, HandsOutWinsInOrder) {
 // Only the next 64 cards' instances are pending at any time: wins of every
 // length up to 64 must land on the right cards, past every turn of the ring.
 TEST(CopyCascade, WinsOfEveryLengthLandOnTheRightCards) {
-    std::vector<unsigned> match_counts;
+    MatchCounts match_counts;
     // Runs of single wins, cut by cards without any, so that the copies stay small.
     for (unsigned card = 0; card < 1000; ++card) match_counts.push_back(card % 8 == 0 ? 0 : card % 3 == 0 ? 2 : 1);
     for (const unsigned wins : {1, 2, 63, 64}) {
-        std::vector<unsigned> deck = match_counts;
+        MatchCounts deck = match_counts;
         deck.insert(deck.begin() + 100, wins);
         deck.insert(deck.begin() + 300, 64);
         deck.resize(deck.size() + 64, 0);
@@ -129,44 +110,23 @@ TEST(CopyCascade, WinsOfEveryLengthLandOnTheRightCards) {
     }
 }
 
-// Card k of `count` cards wins every later card up to card `count`, so card k
-// holds 2^(k-1) instances.
-std::vector<unsigned> doubling(unsigned count) {
-    std::vector<unsigned> match_counts;
-    for (unsigned card = 1; card <= count; ++card) match_counts.push_back(count - card);
-    return match_counts;
-}
-
-std::vector<unsigned> joined(std::initializer_list<std::vector<unsigned>> parts) {
-    std::vector<unsigned> deck;
-    for (const std::vector<unsigned>& part : parts) deck.insert(deck.end(), part.begin(), part.end());
-    return deck;
-}
-
 // Every way the deck's end decides a failure, with the 64-bit counts of a run.
 TEST(CopyCascade, FailsAsTheWholeDeckWouldAtEveryEnding) {
-    // Sixty-four cards that double as in doubling(64), all but the first
-    // winning a 65th card too, which then holds 2^64 - 1 instances, the most
-    // there can be.
-    std::vector<unsigned> to_the_most = doubling(65);
-    to_the_most.pop_back();
-    to_the_most[0] = 63;
-    // The same, but card 64 reaches two cards past card 65.
-    std::vector<unsigned> reaching_further = to_the_most;
-    reaching_further[63] = 3;
+    const MatchCounts to_the_most = testing::to_the_most();
+    const MatchCounts reaching_further = testing::reaching_further();
     // Sixty-six cards that double, the first winning the 64 it can.
-    std::vector<unsigned> past_the_most = doubling(66);
+    MatchCounts past_the_most = doubling(66);
     past_the_most[0] = 64;
     struct Case {
         const char* name;
-        std::vector<unsigned> match_counts;
+        MatchCounts match_counts;
         std::string failure;  // empty for a completed cascade
     };
     const Case cases[] = {
         {"card N - 1 wins two", {0, 2, 7}, "line 2: index out of bounds: the len is 3 but the index is 3"},
         {"the first card reaches past all", {64, 0}, "line 1: index out of bounds: the len is 2 but the index is 2"},
         {"card N - 1 wins one", {0, 1, 7}, ""},
-        {"of two cards reaching past, the first", joined({{5, 0}, std::vector<unsigned>(64, 0), {3, 2, 0}}),
+        {"of two cards reaching past, the first", joined({{5, 0}, MatchCounts(64, 0), {3, 2, 0}}),
          "line 67: index out of bounds: the len is 69 but the index is 69"},
         {"an overflow of a card's instances", past_the_most, "line 64: attempt to add with overflow"},
         {"the deck just holds 2^64 - 1", doubling(64), ""},
@@ -199,9 +159,9 @@ TEST(CopyCascade, AgreesWithTheWholeDeckOnEverySmallDeck) {
     std::size_t completed = 0, out_of_bounds = 0, copies_overflow = 0, total_overflow = 0;
     for (const unsigned run : {0, 5, 6, 7}) {
         for (unsigned length = 0; length <= 8; ++length) {
-            std::vector<unsigned> tail(length, 0);
+            MatchCounts tail(length, 0);
             while (true) {
-                const std::vector<unsigned> deck = joined({std::vector<unsigned>(run, most_wins), tail});
+                const MatchCounts deck = joined({MatchCounts(run, most_wins), tail});
                 const Outcome<std::uint8_t> expected = whole_deck_cascade<std::uint8_t>(deck);
                 const Outcome<std::uint8_t> streamed = streamed_cascade<std::uint8_t, most_wins>(deck);
                 if (streamed != expected) {

@@ -14,6 +14,7 @@
 
 #include "score.hpp"
 #include "failure_throw.hpp"
+#include "support/cascade_decks.hpp"
 #include "support/decks.hpp"
 #include "support/model.hpp"
 #include "support/run_program.hpp"
@@ -291,39 +292,35 @@ TEST(Differential, EveryCheckedFailureEarlyInTheMiddleAndLast) {
 }
 
 // A deck of one card for each match count, in order.
-std::string deck_of_matches(const std::vector<int>& match_counts) {
+std::string deck_of_matches(const testing::MatchCounts& match_counts) {
     std::vector<std::string> lines;
-    for (const int match_count : match_counts) lines.push_back(testing::card_with_matches(match_count));
+    for (const std::uint64_t match_count : match_counts) {
+        lines.push_back(testing::card_with_matches(static_cast<int>(match_count)));
+    }
     return joined(lines);
 }
 
 // The endings in which the cascade, run as the cards come, must decide at the
-// end of the deck what it met on the way, through the programs: 64 cards that
-// double, all but the first also winning a 65th card, which then holds
-// 2^64 - 1 instances; and after it, cards whose wins overflow or reach past
-// the end, in every order.
+// end of the deck what it met on the way, through the programs: the deck that
+// holds the most instances there can be, and after it, cards whose wins
+// overflow or reach past the end, in every order.
 TEST(Differential, TheCascadeEndsAsOverTheWholeDeck) {
-    std::vector<int> to_the_most;
-    for (int card = 1; card <= 64; ++card) to_the_most.push_back(65 - card);
-    to_the_most[0] = 63;
-    std::vector<int> reaching_further = to_the_most;
-    reaching_further[63] = 3;
-    const auto then = [](std::vector<int> deck, const std::vector<int>& tail) {
-        deck.insert(deck.end(), tail.begin(), tail.end());
-        return deck;
-    };
+    using testing::joined;
+    using testing::MatchCounts;
+    const MatchCounts to_the_most = testing::to_the_most();
+    const MatchCounts reaching_further = testing::reaching_further();
     const struct {
         const char* name;
-        std::vector<int> match_counts;
+        MatchCounts match_counts;
     } endings[] = {
-        {"the last card's wins would overflow a card that never comes", then(to_the_most, {1})},
-        {"with a card after it, they overflow it", then(to_the_most, {1, 0})},
-        {"an overflow before the same card's reach past the end", then(to_the_most, {2, 0})},
-        {"an earlier card's reach past the end before an overflow", then(reaching_further, {1, 0})},
-        {"an overflow before a later card's reach past the end", then(to_the_most, {1, 0, 0, 5, 0})},
-        {"the deck holds the most instances there can be", then(to_the_most, {0})},
-        {"a reach past the end 63 cards from it", then({63}, std::vector<int>(63, 0))},
-        {"a reach to the end 64 cards from it", then({64}, std::vector<int>(64, 0))},
+        {"the last card's wins would overflow a card that never comes", joined({to_the_most, {1}})},
+        {"with a card after it, they overflow it", joined({to_the_most, {1, 0}})},
+        {"an overflow before the same card's reach past the end", joined({to_the_most, {2, 0}})},
+        {"an earlier card's reach past the end before an overflow", joined({reaching_further, {1, 0}})},
+        {"an overflow before a later card's reach past the end", joined({to_the_most, {1, 0, 0, 5, 0}})},
+        {"the deck holds the most instances there can be", joined({to_the_most, {0}})},
+        {"a reach past the end 63 cards from it", joined({{63}, MatchCounts(63, 0)})},
+        {"a reach to the end 64 cards from it", joined({{64}, MatchCounts(64, 0)})},
     };
     for (const auto& ending : endings) expect_run_agrees(deck_of_matches(ending.match_counts), ending.name);
 }

@@ -32,12 +32,6 @@
 namespace tally::testing {
 namespace {
 
-std::string deck_of(int cards) {
-    std::string deck;
-    for (int card = 1; card <= cards; ++card) deck += "Card " + std::to_string(card) + ": 1 2 3 | 3 4 5\n";
-    return deck;
-}
-
 // Runs `program` on `input` with standard output going to `output` (which
 // the test then closes) and standard error to a file.
 ProgramRun run_with_output(const std::string& program, const std::string& input, int output) {
@@ -47,44 +41,6 @@ ProgramRun run_with_output(const std::string& program, const std::string& input,
     return finish(started);
 }
 
-// Runs `program` on `input` and `error` as its standard input and error (-1
-// leaves one closed), collecting standard output through a pipe. Closes neither.
-ProgramRun run_on(const std::string& program, int input, int error) {
-    Pipe output = make_pipe();
-    const int pid = start_program(program, {input, output.write_end, error});
-    close_fd(output.write_end);
-    ProgramRun run;
-    run.standard_output = read_all(output.read_end);
-    close_fd(output.read_end);
-    wait_for_child(pid, run);
-    return run;
-}
-
-// Waits up to a generous limit for `fd` to hold `expected` from its start;
-// returns what arrived. The limit only keeps a broken program from hanging
-// the suite.
-std::string read_until(int fd, const std::string& expected) {
-    std::string text;
-    char chunk[4096];
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (text.size() < expected.size() && std::chrono::steady_clock::now() < give_up) {
-        pollfd request{fd, POLLIN, 0};
-        if (::poll(&request, 1, 100) <= 0) continue;
-        const ssize_t result = ::read(fd, chunk, sizeof chunk);
-        if (result <= 0) break;
-        text.append(chunk, static_cast<std::size_t>(result));
-    }
-    return text;
-}
-
-// What a run on deck_of(cards) prints: every card has one match, so card k
-// ends with k instances.
-std::string output_of_deck_of(int cards) {
-    std::string output;
-    for (int card = 1; card <= cards; ++card) output += "input Card " + std::to_string(card) + ": 1 2 3 | 3 4 5\n";
-    const auto count = static_cast<std::uint64_t>(cards);
-    return output + banner(count) + report(count, count, count * (count + 1) / 2);
-}
 
 TEST(Faults, AFullDeviceIsAFailedWrite) {
     // The echo of the first line fails; with no line, the banner does.
@@ -396,20 +352,6 @@ TEST(Faults, ANonBlockingStandardErrorStillGetsTheWholeDiagnostic) {
         EXPECT_EQ(run.exit_status, 101);
         EXPECT_EQ(text.substr(4096), program_name(program) + ": line 1: own number 1 \"" + bad_piece.substr(0, 80) +
                                          "\"... is not a number (an optional '+' and the digits 0-9 only)\n");
-    }
-}
-
-// Reads `fd` to its end in small pieces with pauses, as a slow consumer would.
-std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pause, int pauses) {
-    std::string text;
-    std::string chunk(piece, '\0');
-    for (int round = 0;; ++round) {
-        const ssize_t result = ::read(fd, chunk.data(), chunk.size());
-        if (result < 0 && errno == EINTR) continue;
-        if (result <= 0) return text;
-        text.append(chunk.data(), static_cast<std::size_t>(result));
-        if (text.size() > most_test_bytes) throw std::runtime_error("more output than any test expects");
-        if (round < pauses) std::this_thread::sleep_for(pause);
     }
 }
 

@@ -32,10 +32,10 @@ TEST(CpuLimitWarning, ComesATenthOfASecondBeforeEveryFiniteLimit) {
         {2, {1, 500'000}, {0, 400'000}},
         {60, {0, 1'000}, {59, 899'000}},
         // 10^10 s is 10^19 ns, past the largest signed 64-bit number.
-        {9'000'000'000, {0, 0}, {timer_seconds(8'999'999'999), 900'000}},
-        {10'000'000'000, {0, 0}, {timer_seconds(9'999'999'999), 900'000}},
+        {9'000'000'000, {0, 0}, {timer_seconds(9'000'000'000) - 1, 900'000}},
+        {10'000'000'000, {0, 0}, {timer_seconds(10'000'000'000) - 1, 900'000}},
         // 2^64 - 2 s, the largest finite limit, is past any count of microseconds.
-        {RLIM_INFINITY - 1, {3, 0}, {timer_seconds(RLIM_INFINITY - 5), 900'000}},
+        {RLIM_INFINITY - 1, {3, 0}, {timer_seconds(RLIM_INFINITY - 1) - 4, 900'000}},
         // A limit already within the warning, or past it: as soon as there is.
         {1, {0, 900'000}, {0, 1}},
         {1, {5, 0}, {0, 1}},

@@ -6,23 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "../../bench/random.hpp"
+
 namespace tally::testing {
 
-// A repeatable sequence of 64-bit numbers (xorshift64) for generated inputs.
-struct RandomNumbers {
-    std::uint64_t state;
-    std::uint64_t operator()() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-};
+// A repeatable sequence of 64-bit numbers for generated inputs, the deck
+// generator's own.
+using RandomNumbers = bench::RandomNumbers;
 
 inline std::string repeated(const std::string& piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += piece;
     return text;
+}
+
+// `cards` ordinary cards, "Card k: 1 2 3 | 3 4 5", each of one match.
+inline std::string deck_of(int cards) {
+    std::string deck;
+    for (int card = 1; card <= cards; ++card) deck += "Card " + std::to_string(card) + ": 1 2 3 | 3 4 5\n";
+    return deck;
 }
 
 // A card line of at least `length` bytes, without a line feed, whose one own

@@ -33,4 +33,13 @@ inline std::string report(std::uint64_t cards, std::uint64_t points, std::uint64
     return text;
 }
 
+// What a run on deck_of(cards) prints: every card has one match, so card k
+// ends with k instances.
+inline std::string output_of_deck_of(int cards) {
+    std::string output;
+    for (int card = 1; card <= cards; ++card) output += "input Card " + std::to_string(card) + ": 1 2 3 | 3 4 5\n";
+    const auto count = static_cast<std::uint64_t>(cards);
+    return output + banner(count) + report(count, count, count * (count + 1) / 2);
+}
+
 }  // namespace tally::testing

@@ -159,36 +159,6 @@ std::uint64_t match_count(std::vector<std::uint64_t> winning, const std::vector<
     }));
 }
 
-CascadeResult cascade(const std::vector<std::uint64_t>& match_counts) {
-    CascadeResult result;
-    const std::size_t card_count = match_counts.size();
-    result.copies.assign(card_count, 1);
-    for (std::size_t card = 0; card + 1 < card_count; ++card) {
-        for (std::uint64_t step = 1; step <= match_counts[card]; ++step) {
-            const std::string line = "line " + std::to_string(card + 1) + ": ";
-            if (card + step >= card_count) {
-                result.failure = line + "index out of bounds: the len is " + std::to_string(card_count) +
-                                 " but the index is " + std::to_string(card_count);
-                return result;
-            }
-            std::uint64_t& target = result.copies[card + step];
-            if (target > UINT64_MAX - result.copies[card]) {
-                result.failure = line + "attempt to add with overflow";
-                return result;
-            }
-            target += result.copies[card];
-        }
-    }
-    for (const std::uint64_t copies : result.copies) {
-        if (result.total > UINT64_MAX - copies) {
-            result.failure = "attempt to add with overflow";
-            return result;
-        }
-        result.total += copies;
-    }
-    return result;
-}
-
 std::vector<std::string_view> lines_of(std::string_view deck) {
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < deck.size();) {

@@ -52,15 +52,44 @@ LineResult evaluate_line(std::string_view trimmed_line);
 // time it occurs, a winning number once.
 std::uint64_t match_count(std::vector<std::uint64_t> winning, const std::vector<std::uint64_t>& own);
 
-// The cascade over the match counts: the copies of every card and their
-// total, or the diagnostic of its first failure (with the card's line).
+// The cascade over the match counts, with counts of instances of type
+// `Count`: the copies of every card and their total, or the diagnostic of its
+// first failure (with the card's line), the copies then as far as it got.
+template <typename Count>
 struct CascadeResult {
-    std::vector<std::uint64_t> copies;
-    std::uint64_t total = 0;
+    std::vector<Count> copies;
+    Count total = 0;
     std::optional<std::string> failure;
 };
 
-CascadeResult cascade(const std::vector<std::uint64_t>& match_counts);
+template <typename Count = std::uint64_t>
+CascadeResult<Count> cascade(const std::vector<std::uint64_t>& match_counts) {
+    CascadeResult<Count> result;
+    const std::size_t card_count = match_counts.size();
+    result.copies.assign(card_count, 1);
+    for (std::size_t card = 0; card + 1 < card_count; ++card) {
+        const std::string line = "line " + std::to_string(card + 1) + ": ";
+        for (std::uint64_t step = 1; step <= match_counts[card]; ++step) {
+            if (card + step >= card_count) {
+                result.failure = line + "index out of bounds: the len is " + std::to_string(card_count) +
+                                 " but the index is " + std::to_string(card_count);
+                return result;
+            }
+            Count& target = result.copies[card + step];
+            if (__builtin_add_overflow(target, result.copies[card], &target)) {
+                result.failure = line + "attempt to add with overflow";
+                return result;
+            }
+        }
+    }
+    for (const Count copies : result.copies) {
+        if (__builtin_add_overflow(result.total, copies, &result.total)) {
+            result.failure = "attempt to add with overflow";
+            return result;
+        }
+    }
+    return result;
+}
 
 // The deck cut after each line feed; the last line may lack one.
 std::vector<std::string_view> lines_of(std::string_view deck);

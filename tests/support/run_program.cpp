@@ -130,6 +130,44 @@ std::string proc_text(int pid, const char* file) {
 
 }  // namespace
 
+ProgramRun run_on(const std::string& program, int input, int error) {
+    Pipe output = make_pipe();
+    const int pid = start_program(program, {input, output.write_end, error});
+    close_fd(output.write_end);
+    ProgramRun run;
+    run.standard_output = read_all(output.read_end);
+    close_fd(output.read_end);
+    wait_for_child(pid, run);
+    return run;
+}
+
+std::string read_until(int fd, const std::string& expected) {
+    std::string text;
+    char chunk[4096];
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (text.size() < expected.size() && std::chrono::steady_clock::now() < give_up) {
+        pollfd request{fd, POLLIN, 0};
+        if (::poll(&request, 1, 100) <= 0) continue;
+        const ssize_t result = ::read(fd, chunk, sizeof chunk);
+        if (result <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(result));
+    }
+    return text;
+}
+
+std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pause, int pauses) {
+    std::string text;
+    std::string chunk(piece, '\0');
+    for (int round = 0;; ++round) {
+        const ssize_t result = ::read(fd, chunk.data(), chunk.size());
+        if (result < 0 && errno == EINTR) continue;
+        if (result <= 0) return text;
+        text.append(chunk.data(), static_cast<std::size_t>(result));
+        if (text.size() > most_test_bytes) throw std::runtime_error("more output than any test expects");
+        if (round < pauses) std::this_thread::sleep_for(pause);
+    }
+}
+
 ProcessActivity activity_of(int pid) {
     ProcessActivity activity;
     // The state follows the name in parentheses, which may hold spaces.

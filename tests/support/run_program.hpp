@@ -3,6 +3,7 @@
 
 #include <sys/syscall.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -114,6 +115,19 @@ Started start_reading_output(const std::string& program, int input, const ChildL
 // and has not closed it, then waits for the program and collects its exit
 // and its standard error.
 ProgramRun finish(Started& started);
+
+// Runs `program` on `input` and `error` as its standard input and error (-1
+// leaves one closed), collecting standard output through a pipe. Closes neither.
+ProgramRun run_on(const std::string& program, int input, int error);
+
+// Waits up to a generous limit for `fd` to hold `expected` from its start;
+// returns what arrived. The limit only keeps a broken program from hanging
+// the suite.
+std::string read_until(int fd, const std::string& expected);
+
+// Reads `fd` to its end in pieces of `piece` bytes, pausing after each of the
+// first `pauses`, as a slow consumer would; throws past `most_test_bytes`.
+std::string drain_slowly(int fd, std::size_t piece, std::chrono::microseconds pause, int pauses);
 
 // What the kernel says process `pid` is doing: its state ('R' running, 'S'
 // asleep in a wait it can be interrupted in, 'T' stopped, ...) and the
