@@ -678,7 +678,11 @@ TEST(Faults, TenMillionCardsFromAStreamInTheMemoryOfAThousand) {
     EXPECT_EQ(streamed.output_lines, cards + 10);  // echo lines, then 3 banner and 7 report lines
     ASSERT_GE(streamed.tail.size(), expected_tail.size());
     EXPECT_EQ(streamed.tail.substr(streamed.tail.size() - expected_tail.size()), expected_tail);
-    if (!memory_is_the_programs) return;
+    if (!memory_is_the_programs) {
+        GTEST_SKIP() << "the ten million cards ran; their memory checks are left out, since under "
+                     << (address_sanitizer ? "AddressSanitizer" : "an emulator")
+                     << " the limit and the peak would not be the program's own";
+    }
     const StreamedRun small = run_on_streamed_deck(1000);
     ASSERT_EQ(small.run.exit_status, 0) << small.run.standard_error;
     EXPECT_EQ(small.tail.substr(small.tail.size() - streamed_deck_ending(1000).size()), streamed_deck_ending(1000));
