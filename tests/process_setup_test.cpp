@@ -30,6 +30,7 @@ TEST(CpuLimitWarning, ComesATenthOfASecondBeforeEveryFiniteLimit) {
         {1, {0, 0}, {0, 900'000}},
         {1, {0, 250}, {0, 899'750}},
         {2, {1, 500'000}, {0, 400'000}},
+        {5, {2, 900'000}, {2, 0}},
         {60, {0, 1'000}, {59, 899'000}},
         // 10^10 s is 10^19 ns, past the largest signed 64-bit number.
         {9'000'000'000, {0, 0}, {timer_seconds(9'000'000'000) - 1, 900'000}},
