@@ -232,9 +232,12 @@ TEST(Faults, AProcessorTimeLimitEndsWithOneLine) {
 
 // Every finite processor-time limit lets a run that stays under it complete:
 // the largest ones too, whose nanoseconds, or microseconds, are past 64 bits.
+// The deck takes many ticks of the processor-time clock, so that a warning
+// set to come at once would come.
 TEST(Faults, AVeryLargeProcessorTimeLimitLetsTheRunComplete) {
     if (programs_are_emulated()) GTEST_SKIP() << "the limit would apply to the emulator's own time too";
-    const std::string deck = deck_of(3);
+    constexpr int cards = 200'000;
+    const std::string deck = deck_of(cards);
     for (const std::uint64_t seconds : {std::uint64_t{9'000'000'000}, std::uint64_t{10'000'000'000},
                                         std::uint64_t{RLIM_INFINITY - 1}}) {
         for (const std::string& program : programs_under_test()) {
@@ -247,7 +250,7 @@ TEST(Faults, AVeryLargeProcessorTimeLimitLetsTheRunComplete) {
             const ProgramRun run = finish(started);
             EXPECT_EQ(run.exit_status, 0);
             EXPECT_EQ(run.standard_error, "");
-            EXPECT_EQ(run.standard_output, output_of_deck_of(3));
+            EXPECT_TRUE(run.standard_output == output_of_deck_of(cards)) << run.standard_output.size() << " bytes";
         }
     }
 }
