@@ -3,14 +3,17 @@
 // and index after every change.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "descriptors.hpp"
@@ -226,6 +229,40 @@ TEST(LineReader, NoTrimmedLineIsFollowedByADigit) {
         }
         EXPECT_TRUE(reader.read_line().empty());
         ::close(fd);
+    }
+}
+
+// A line whose only high byte came in the first of two reads: the reader
+// sleeps in its second read before the rest of the line is written, so the
+// line is found in what the second read brought, and must not be called
+// ASCII by that part alone.
+TEST(LineReader, ALineFoundOverTwoReadsIsNotASCIIByItsLastPart) {
+    if (testing::programs_are_emulated()) GTEST_SKIP() << "the kernel reports the emulator's system calls";
+    const std::string first = "c\xc3\xa9" + std::string(70, 'a');
+    const std::string rest = std::string(60, 'b') + "\n";
+    for (const Reading reading : testing::available_readings()) {
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe(pipe_ends), 0);
+        LineReader reader{pipe_ends[0], "stdin", reading, 256};
+        ASSERT_EQ(::write(pipe_ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        std::atomic<pid_t> reader_thread{0};
+        std::string bytes;
+        bool known_ascii = true;
+        std::thread reading_thread([&] {
+            reader_thread.store(static_cast<pid_t>(::syscall(SYS_gettid)));
+            const InputLine line = reader.read_line();
+            bytes = line.bytes();
+            known_ascii = line.known_ascii();
+        });
+        while (reader_thread.load() == 0) std::this_thread::yield();
+        const bool blocked = testing::wait_until_blocked_in(reader_thread.load(), SYS_read);
+        ASSERT_EQ(::write(pipe_ends[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        reading_thread.join();
+        ASSERT_TRUE(blocked) << "the reader did not wait in a second read";
+        EXPECT_EQ(bytes, first + rest);
+        EXPECT_FALSE(known_ascii);
+        ::close(pipe_ends[0]);
+        ::close(pipe_ends[1]);
     }
 }
 
