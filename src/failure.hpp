@@ -42,9 +42,10 @@ std::string located_message(std::string_view message);
 // none is being read) to standard error without allocating, and aborts.
 [[noreturn]] void fail_out_of_memory() noexcept;
 
-// A handler for the signal of the processor-time limit (SIGXCPU), which
-// would otherwise end the run without a word: it writes "<program>: line N:
-// CPU time limit exceeded" like fail_out_of_memory, and exits with status 101.
+// A handler for the signals of the processor-time limit (SIGXCPU at the soft
+// limit, SIGPROF from the warning before the hard one), which would
+// otherwise end the run without a word: it writes "<program>: line N: CPU
+// time limit exceeded" like fail_out_of_memory, and exits with status 101.
 void fail_on_cpu_time_limit(int signal_number) noexcept;
 
 // How the process ends once its diagnostic is written: at once, since no

@@ -63,9 +63,7 @@ std::string error_text(int error) { return std::strerror(error); }
 
 LineBuffer::LineBuffer(std::size_t capacity, Reading reading) : bytes_(capacity) {
     if (reading != Reading::vector) return;
-    const std::size_t size = words_for(capacity) * sizeof(std::uint64_t);
-    line_feeds_.reset(resized<std::uint64_t>(nullptr, size));
-    high_bytes_.reset(resized<std::uint64_t>(nullptr, size));
+    size_index();
     mark_end();
 }
 
@@ -85,7 +83,10 @@ void LineBuffer::drop_before(std::size_t begin) {
 
 void LineBuffer::grow() {
     bytes_.grow(2 * bytes_.capacity());
-    if (!has_index()) return;
+    if (has_index()) size_index();
+}
+
+void LineBuffer::size_index() {
     const std::size_t size = words_for(bytes_.capacity()) * sizeof(std::uint64_t);
     line_feeds_.reset(resized(line_feeds_.release(), size));
     high_bytes_.reset(resized(high_bytes_.release(), size));

@@ -100,8 +100,9 @@ class LineBuffer {
     // Whether the bytes from `begin` to the end of the data are known to be ASCII.
     bool known_ascii(std::size_t begin) const { return known_ascii(begin, size_); }
 
-    // The two words of block `block`, for the tests that hold the index to
-    // what it says of the bytes; only with the index.
+    // Whether the buffer keeps the index (with the vector reading), and the
+    // index's two words of block `block`, for the tests that hold it to what
+    // it says of the bytes.
     bool has_index() const { return line_feeds_ != nullptr; }
     std::uint64_t line_feed_word(std::size_t block) const { return line_feeds_.get()[block]; }
     std::uint64_t high_byte_word(std::size_t block) const { return high_bytes_.get()[block]; }
@@ -136,6 +137,8 @@ class LineBuffer {
     // `from` must be data; with no bytes, marks the end alone.
     void describe(std::size_t from);
     void mark_end();
+    // Gives the index its words for the buffer's capacity, keeping those it has.
+    void size_index();
 
     PaddedBuffer<block_size> bytes_;
     std::size_t size_ = 0;

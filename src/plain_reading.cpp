@@ -76,7 +76,8 @@ std::size_t past_separator(const CardLine& card, std::size_t end) {
 // separator after them with them. The white space of one byte is looked for
 // before the '|' and the '+', the longer kinds after them: taken as one step
 // before the '|', white space cost about 190 instructions more a typical
-// line, and a struct that said where a number starts about 220 more.
+// line on x86-64, and a struct that said where a number starts about 220
+// more.
 template <Part part, typename OnNumber>
 std::size_t read_part(const CardLine& card, std::size_t pos, OnNumber on_number) {
     const char* const data = card.after_colon.data();

@@ -254,7 +254,9 @@ class WinningNumbersSeen {
 
    private:
     // The set of all winning numbers, empty when first asked for; those
-    // below 128 go in only to look up own numbers.
+    // below 128 go in only to look up own numbers. (A std::optional in
+    // place of the flag cost 9 instructions more a three-digit line and 16 a
+    // quarter three-digit one.)
     TALLY_AVX2 WinningBits& all_numbers() {
         if (!all_numbers_made_) {
             all_numbers_.fill(0);

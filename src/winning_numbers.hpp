@@ -64,6 +64,9 @@ class SmallNumberTable {
 // comes before the first own number.
 class LargeNumbers {
    public:
+    // Written out, so that make_unique, which value-initialises, does not
+    // zero the set's slots first: `= default` costs 78 instructions more a
+    // line of twenty-digit numbers on both builds.
     LargeNumbers() : lists_(std::in_place_type<HashedNumbers>) {}
 
    private:
@@ -83,8 +86,8 @@ class LargeNumbers {
     void keep_own(std::uint64_t number);
 
     struct HashedNumbers {
-        // Not `= default`: make_unique would then zero the set's slots, 78
-        // instructions more a line of twenty-digit numbers.
+        // Written out for the same reason, where the variant makes it (and
+        // without it the struct cannot be made inside LargeNumbers at all).
         HashedNumbers() {}  // NOLINT(modernize-use-equals-default)
         NumberSet winning;
         std::uint64_t matches = 0;
