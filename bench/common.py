@@ -3,6 +3,7 @@ need, and the options that let them share a machine (a job count for the
 builds and a list of CPUs for everything they run)."""
 import os
 import pathlib
+import re
 import shutil
 import statistics
 import subprocess
@@ -140,3 +141,14 @@ def pair_ratio_text(ratios, below_floor_impossible=False):
     if below_floor_impossible and quartiles[0] < 1:
         return f"too noisy to conclude  (middle half from below the floor to {quartiles[2]:5.3f})"
     return f"{statistics.median(ratios):5.3f}  (middle half {quartiles[0]:5.3f} to {quartiles[2]:5.3f})"
+
+
+def instructions(command, deck):
+    """The instructions callgrind counts for one run of `command` on `deck`."""
+    with open(deck, "rb") as stdin:
+        result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *command],
+                                stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    match = re.search(r"Collected : (\d+)", result.stderr)
+    if not match:
+        sys.exit(f"{pathlib.Path(sys.argv[0]).name}: callgrind gave no count for {command}:\n{result.stderr}")
+    return int(match.group(1))
