@@ -49,8 +49,7 @@ namespace model = tally::model;
 // must be `lines`, and a line with a byte of 0x80 or above must never be
 // called ASCII.
 void check_line_reader(std::string_view deck, const std::vector<std::string_view>& lines) {
-    for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
-        if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
+    for (const tally::Reading reading : tally::testing::available_readings()) {
         int pipe_ends[2];
         if (::pipe(pipe_ends) != 0) std::abort();
         const auto write_deck = [&deck, fd = pipe_ends[1]] {
@@ -108,8 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Both readings, each held to the model's count or exact diagnostic.
         const model::LineResult expected = model::evaluate_line(trimmed);
         std::uint64_t match_count = 0;
-        for (const tally::Reading reading : {tally::Reading::plain, tally::Reading::vector}) {
-            if (reading == tally::Reading::vector && !tally::vector_reading_available()) continue;
+        for (const tally::Reading reading : tally::testing::available_readings()) {
             const auto failure = failure_of([&] { match_count = tally::testing::match_count(trimmed, reading); });
             if (expected.match_count) {
                 if (failure) disagree("a good line", trimmed + " -> " + *failure);

@@ -6,6 +6,7 @@
 #include "line_text.hpp"
 #include "winning_numbers.hpp"
 #include "plain_reading.hpp"
+#include "portable_reading.hpp"
 #include "reading_choice.hpp"
 #include "vector_reading.hpp"
 
@@ -17,6 +18,8 @@ namespace tally {
 inline std::uint64_t count_matches(LineText line, SmallNumberTable& small_numbers, Reading reading) {
     if (reading == Reading::vector) {
         if (const std::optional<std::uint64_t> match_count = count_matches_vector(line.view())) return *match_count;
+    } else if (reading == Reading::portable) {
+        if (const std::optional<std::uint64_t> match_count = count_matches_portable(line.view(), small_numbers)) return *match_count;
     }
     return count_matches_plain(line, small_numbers);
 }

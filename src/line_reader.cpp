@@ -10,6 +10,8 @@
 #include "descriptors.hpp"
 #include "failure.hpp"
 
+#include "window_bits.hpp"
+
 #if TALLY_VECTOR_CODE
 #include "avx2.hpp"
 #endif
@@ -25,44 +27,42 @@ std::size_t words_for(std::size_t capacity) { return capacity / LineBuffer::bloc
 // to 64).
 std::uint64_t bytes_before(std::size_t end) { return ~std::uint64_t{0} >> (LineBuffer::block_size - end); }
 
-#if TALLY_VECTOR_CODE
-
 // Describes `blocks` blocks of 64 bytes from `data` on in `line_feeds` and
-// `high_bytes`, a word a block. AVX2 code: only a buffer of the vector
-// reading keeps an index.
-TALLY_AVX2 void scan_blocks(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
-                            std::uint64_t* high_bytes) {
+// `high_bytes`, a word a block, with the AVX2 code where the vector reading
+// runs (a block in two 32-byte loads: 41 instructions fewer a typical line
+// than in four of 16) and the portable code elsewhere.
+#if TALLY_VECTOR_CODE
+TALLY_AVX2 void scan_blocks_avx2(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
+                                 std::uint64_t* high_bytes) {
     using avx2::bits_of;
     using avx2::load;
     const __m256i line_feed = _mm256_set1_epi8('\n');
-    const auto scan = [&](std::size_t block) TALLY_AVX2 {
+    for (std::size_t block = 0; block < blocks; ++block) {
         const __m256i low = load(data + block * 64);
         const __m256i high = load(data + block * 64 + 32);
         line_feeds[block] = bits_of(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
         high_bytes[block] = bits_of(low, high);
-    };
-    // Two blocks a step, for long runs without a line feed.
-    std::size_t block = 0;
-    for (; block + 2 <= blocks; block += 2) {
-        scan(block);
-        scan(block + 1);
     }
-    if (block < blocks) scan(block);
 }
-
-#else
-
-// Built without the vector code, no buffer keeps an index.
-void scan_blocks(const char*, std::size_t, std::uint64_t*, std::uint64_t*) {}
-
 #endif
+
+void scan_blocks([[maybe_unused]] Reading reading, const char* data, std::size_t blocks, std::uint64_t* line_feeds,
+                 std::uint64_t* high_bytes) {
+#if TALLY_VECTOR_CODE
+    if (reading == Reading::vector) return scan_blocks_avx2(data, blocks, line_feeds, high_bytes);
+#endif
+    for (std::size_t block = 0; block < blocks; ++block) {
+        line_feeds[block] = window::equal_bits(data + block * window::size, '\n');
+        high_bytes[block] = window::high_bits(data + block * window::size);
+    }
+}
 
 std::string error_text(int error) { return std::strerror(error); }
 
 }  // namespace
 
-LineBuffer::LineBuffer(std::size_t capacity, Reading reading) : bytes_(capacity) {
-    if (reading != Reading::vector) return;
+LineBuffer::LineBuffer(std::size_t capacity, Reading reading) : reading_(reading), bytes_(capacity) {
+    if (reading == Reading::plain) return;
     size_index();
     mark_end();
 }
@@ -113,7 +113,7 @@ void LineBuffer::describe(std::size_t from) {
     }
     const std::size_t first = from / block_size;
     const std::size_t last = (size_ - 1) / block_size;
-    scan_blocks(data() + first * block_size, last - first + 1, line_feeds_.get() + first, high_bytes_.get() + first);
+    scan_blocks(reading_, data() + first * block_size, last - first + 1, line_feeds_.get() + first, high_bytes_.get() + first);
     // The bytes past the end, in the last block, count as neither line
     // feeds nor high bytes.
     const std::uint64_t data = bytes_before(size_ - last * block_size);

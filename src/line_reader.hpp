@@ -140,6 +140,7 @@ class LineBuffer {
     // Gives the index its words for the buffer's capacity, keeping those it has.
     void size_index();
 
+    Reading reading_;
     PaddedBuffer<block_size> bytes_;
     std::size_t size_ = 0;
     // The index's words, a block's of each, and one more for the block of

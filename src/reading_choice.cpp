@@ -1,6 +1,6 @@
 #include "reading_choice.hpp"
 
-#if TALLY_VECTOR_CODE
+#if defined(__x86_64__)
 #include <cpuid.h>
 #endif
 
@@ -8,7 +8,7 @@ namespace tally {
 
 namespace {
 
-#if TALLY_VECTOR_CODE
+#if defined(__x86_64__)
 // Three CPUID queries and an XGETBV, where the compiler's own check makes
 // about ten queries at every start: in a virtual machine each can cost
 // microseconds, which a small deck's run notices. XGETBV faults where
@@ -32,12 +32,13 @@ ProcessorAnswers ask_processor() {
     return answers;
 }
 
-bool detect_vector_code() { return runs_vector_code(ask_processor()); }
+const ProcessorAnswers answers_here = ask_processor();
+const bool vector_code_runs_here = TALLY_VECTOR_CODE && runs_vector_code(answers_here);
+const bool portable_code_runs_here = runs_portable_code(answers_here);
 #else
-bool detect_vector_code() { return false; }
+const bool vector_code_runs_here = false;
+const bool portable_code_runs_here = true;
 #endif
-
-const bool vector_code_runs_here = detect_vector_code();
 
 }  // namespace
 
@@ -51,10 +52,20 @@ bool runs_vector_code(const ProcessorAnswers& answers) {
            (answers.leaf_7_ebx & bmi1_avx2_and_bmi2) == bmi1_avx2_and_bmi2;
 }
 
+bool runs_portable_code(const ProcessorAnswers& answers) {
+    const std::uint32_t ssse3_and_popcnt = ProcessorAnswers::ssse3 | ProcessorAnswers::popcnt;
+    return answers.highest_leaf >= 1 && (answers.leaf_1_ecx & ssse3_and_popcnt) == ssse3_and_popcnt;
+}
+
 bool vector_reading_built() { return TALLY_VECTOR_CODE != 0; }
 
 bool vector_reading_available() { return vector_code_runs_here; }
 
-Reading fastest_reading() { return vector_code_runs_here ? Reading::vector : Reading::plain; }
+bool portable_reading_available() { return portable_code_runs_here; }
+
+Reading fastest_reading() {
+    if (vector_code_runs_here) return Reading::vector;
+    return portable_code_runs_here ? Reading::portable : Reading::plain;
+}
 
 }  // namespace tally

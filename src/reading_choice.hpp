@@ -1,17 +1,19 @@
-// The two ways of reading the input: the AVX2 code where this build has it
-// and the processor runs it, else the plain code that every machine runs and
-// that the vector code is held to. A run chooses once, with fastest_reading,
-// and hands its choice to the line reader and to count_matches.
+// The three ways of reading the input: the AVX2 code where this build has it
+// and the processor runs it; else the portable code, with what every
+// processor of the target has (on x86-64 it asks for SSSE3 and POPCNT too);
+// else the plain code, which every machine runs and which the other two are
+// held to. A run chooses once, with fastest_reading, and hands its choice to
+// the line reader and to count_matches.
 #pragma once
 
 #include <cstdint>
 
 namespace tally {
 
-enum class Reading { plain, vector };
+enum class Reading { plain, portable, vector };
 
 // What an x86-64 processor answered to the questions that decide whether the
-// vector code can run on it. A question that may not be asked is not, and
+// vector code and the portable code can run on it. A question that may not be asked is not, and
 // its answer is left 0.
 struct ProcessorAnswers {
     std::uint32_t highest_leaf = 0;  // CPUID leaf 0, EAX
@@ -21,6 +23,8 @@ struct ProcessorAnswers {
     std::uint64_t xcr0 = 0;
     std::uint32_t leaf_7_ebx = 0;  // CPUID leaf 7, subleaf 0, EBX, there only from a highest leaf of 7
 
+    // The bits the portable code needs, of leaf_1_ecx.
+    static constexpr std::uint32_t ssse3 = 1U << 9, popcnt = 1U << 23;
     // The bits the vector code needs.
     static constexpr std::uint32_t osxsave = 1U << 27, avx = 1U << 28;              // of leaf_1_ecx
     static constexpr std::uint64_t sse_state = 1U << 1, avx_state = 1U << 2;        // of xcr0
@@ -31,13 +35,19 @@ struct ProcessorAnswers {
 // for (TALLY_AVX2): AVX2, BMI1 and BMI2, with the system saving the 256-bit
 // registers.
 bool runs_vector_code(const ProcessorAnswers& answers);
+// Whether it runs what the portable code asks for on x86-64: SSSE3 and POPCNT.
+bool runs_portable_code(const ProcessorAnswers& answers);
 
 // Whether this build has the vector code, and whether this build and this
 // processor can run it.
 bool vector_reading_built();
 bool vector_reading_available();
+// Whether this processor runs the portable code: every one but an x86-64
+// without SSSE3 or POPCNT.
+bool portable_reading_available();
 
-// The vector reading where it is available, else the plain one.
+// The vector reading where it is available, else the portable one where it
+// is, else the plain one.
 Reading fastest_reading();
 
 }  // namespace tally

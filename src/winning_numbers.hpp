@@ -38,17 +38,13 @@ class SmallNumberTable {
         std::uint64_t value_;
     };
 
-   private:
-    // Only the two steps of a line's count use the table, and only for
-    // numbers below small_number_limit.
-    friend class WinningNumbers;
-    friend class OwnNumbers;
-
-    // The stamp of a new line, for which no number is marked yet.
+    // The stamp of a new line, for which no number is marked yet. The
+    // numbers marked and looked up are below small_number_limit.
     Stamp start_line() { return Stamp{++last_stamp_}; }
     void mark(std::uint64_t number, Stamp line) { stamps_[number] = line.value_; }
     bool is_marked(std::uint64_t number, Stamp line) const { return stamps_[number] == line.value_; }
 
+   private:
     std::array<std::uint64_t, small_number_limit> stamps_{};
     std::uint64_t last_stamp_ = 0;
 };

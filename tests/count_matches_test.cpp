@@ -202,11 +202,11 @@ static_assert(!std::is_constructible_v<LineText, const char*>);
 static_assert(!std::is_constructible_v<LineText, std::string&&>);
 static_assert(std::is_constructible_v<LineText, const std::string&>);
 
-// The lines the vector reading is meant for, short and long, must not be
+// The lines the fast readings are meant for, short and long, must not be
 // left to the plain reading: a reading that gave them all up would give the
 // same results, only slower, and no comparison of results would see it.
-TEST(CountMatches, TheVectorReadingTakesTheLinesItIsMeantFor) {
-    if (!vector_reading_available()) GTEST_SKIP() << "the vector reading does not run here";
+TEST(CountMatches, TheFastReadingsTakeTheLinesTheyAreMeantFor) {
+    if (testing::available_readings().size() == 1) GTEST_SKIP() << "only the plain reading runs here";
     std::string wide = "Card 1:";
     for (int number = 1; number <= 40; ++number) wide.append(" ").append(std::to_string(number * 23 % 1000));
     wide += " |";
@@ -220,8 +220,12 @@ TEST(CountMatches, TheVectorReadingTakesTheLinesItIsMeantFor) {
         "Card   12: 41 48 83 86 17  7 99 12  5 60 | 83 86  6 31 17  9 48 53 99  1  2  3  4  8 10 11 13 14 15 16",
         wide,
     };
-    for (const std::string& line : lines) {
-        EXPECT_EQ(count_matches_vector(line), testing::match_count(line, Reading::plain)) << line;
+    for (const Reading reading : testing::available_readings()) {
+        if (reading == Reading::plain) continue;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(testing::fast_count(line, reading), testing::match_count(line, Reading::plain))
+                << testing::name_of(reading) << " reading of " << line;
+        }
     }
 }
 

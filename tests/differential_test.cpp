@@ -36,7 +36,7 @@ void expect_line_agrees(const std::string& line) {
     for (const Reading reading : testing::available_readings()) {
         std::uint64_t match_count = 0;
         const auto failure = failure_of([&] { match_count = testing::match_count(trimmed, reading); });
-        const char* name = reading == Reading::plain ? "plain" : "vector";
+        const char* name = testing::name_of(reading);
         if (expected.match_count) {
             EXPECT_EQ(failure, std::nullopt) << name << " reading of " << ::testing::PrintToString(trimmed);
             EXPECT_EQ(match_count, *expected.match_count)
@@ -365,8 +365,10 @@ TEST(Readings, TheVectorReadingRunsWhereTheProcessorHasIt) {
     const bool capable = has("avx2") && has("bmi1") && has("bmi2");
     EXPECT_EQ(vector_reading_available(), capable);
     // The reading every run takes.
-    EXPECT_EQ(fastest_reading(), capable ? Reading::vector : Reading::plain);
-    if (!capable) GTEST_SKIP() << "this processor lacks AVX2, BMI1 or BMI2: the plain reading runs";
+    const bool portable = has("ssse3") && has("popcnt");
+    EXPECT_EQ(portable_reading_available(), portable);
+    EXPECT_EQ(fastest_reading(), capable ? Reading::vector : portable ? Reading::portable : Reading::plain);
+    if (!capable) GTEST_SKIP() << "this processor lacks AVX2, BMI1 or BMI2: the portable or the plain reading runs";
 }
 
 }  // namespace

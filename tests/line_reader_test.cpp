@@ -71,7 +71,7 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
                     if (!all_ascii(expected)) {
                         EXPECT_FALSE(line.known_ascii()) << ::testing::PrintToString(expected);
                     }
-                    if (lines == &ascii && reading == Reading::vector) {
+                    if (lines == &ascii && reading != Reading::plain) {
                         EXPECT_TRUE(line.known_ascii()) << ::testing::PrintToString(expected);
                     }
                 }
@@ -191,21 +191,23 @@ TEST(LineReader, PutsAZeroAfterTheLastLineWhereDigitsWere) {
     }
 }
 
-// With the vector reading, the bytes past the data in the last block count as
-// 0: the bytes of a line that was moved away, left behind it, must not make
-// the next line look as if it were not ASCII.
+// With a reading that keeps the index, the bytes past the data in the last
+// block count as 0: the bytes of a line that was moved away, left behind it,
+// must not make the next line look as if it were not ASCII.
 TEST(LineReader, BytesLeftBehindAMovedLineDoNotCount) {
-    if (!vector_reading_available()) GTEST_SKIP() << "the vector reading does not run here";
     // The first line fills the buffer's first block to its end, so that the
     // second is read into that block alone, over the first's bytes.
     const std::string first = std::string(61, 'a') + "\xc3\xa9\n";
-    const int fd = testing::temporary_file_with(first + "b\n");
-    LineReader reader{fd, "stdin", Reading::vector, 64};
-    ASSERT_EQ(reader.read_line().bytes(), first);
-    const InputLine second = reader.read_line();
-    ASSERT_EQ(second.bytes(), "b\n");
-    EXPECT_TRUE(second.known_ascii());
-    ::close(fd);
+    for (const Reading reading : testing::available_readings()) {
+        if (reading == Reading::plain) continue;
+        const int fd = testing::temporary_file_with(first + "b\n");
+        LineReader reader{fd, "stdin", reading, 64};
+        ASSERT_EQ(reader.read_line().bytes(), first);
+        const InputLine second = reader.read_line();
+        ASSERT_EQ(second.bytes(), "b\n");
+        EXPECT_TRUE(second.known_ascii()) << testing::name_of(reading);
+        ::close(fd);
+    }
 }
 
 // The reading takes the byte after a trimmed line as the end of its last

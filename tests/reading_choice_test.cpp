@@ -44,6 +44,16 @@ TEST(ReadingChoice, TheVectorCodeRunsOnlyWithEveryAnswerItNeeds) {
     for (const Missing& c : cases) EXPECT_FALSE(runs_vector_code(c.answers)) << "without " << c.name;
 }
 
+TEST(ReadingChoice, ThePortableCodeRunsOnlyWithSsse3AndPopcnt) {
+    constexpr std::uint32_t ssse3 = 1U << 9, popcnt = 1U << 23;
+    EXPECT_TRUE(runs_portable_code({.highest_leaf = 1, .leaf_1_ecx = ssse3 | popcnt}));
+    EXPECT_TRUE(runs_portable_code({0x20, ~0U, ~std::uint64_t{0}, ~0U}));
+    EXPECT_FALSE(runs_portable_code({.highest_leaf = 1, .leaf_1_ecx = ssse3}));
+    EXPECT_FALSE(runs_portable_code({.highest_leaf = 1, .leaf_1_ecx = popcnt}));
+    EXPECT_FALSE(runs_portable_code({.highest_leaf = 0, .leaf_1_ecx = ssse3 | popcnt})) << "no leaf 1";
+    EXPECT_FALSE(runs_portable_code(ProcessorAnswers{}));
+}
+
 #if defined(__x86_64__)
 // This processor gets the vector reading exactly where the compiler's own
 // check finds everything the vector code is built for: run under emulated
@@ -54,6 +64,9 @@ TEST(ReadingChoice, ThisProcessorGetsTheVectorReadingWhereItRunsTheVectorCode) {
     const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     EXPECT_EQ(vector_reading_available(), vector_reading_built() && runs);
     EXPECT_EQ(fastest_reading() == Reading::vector, vector_reading_built() && runs);
+    const bool portable = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    EXPECT_EQ(portable_reading_available(), portable);
+    EXPECT_EQ(fastest_reading() == Reading::portable, !(vector_reading_built() && runs) && portable);
 }
 #endif
 

@@ -14,8 +14,6 @@
 
 namespace tally::testing {
 
-inline const char* name_of(Reading reading) { return reading == Reading::plain ? "plain" : "vector"; }
-
 // The match count of `line`, which every reading must give alike.
 inline std::uint64_t matches(const std::string& line) {
     const std::uint64_t plain = match_count(line, Reading::plain);

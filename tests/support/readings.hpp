@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "line_text.hpp"
@@ -10,11 +12,29 @@
 
 namespace tally::testing {
 
-// The plain reading always, and the vector reading where this build and
-// processor can run it.
+// The plain reading always, and the portable and vector readings where this
+// build and processor can run them.
 inline std::vector<Reading> available_readings() {
-    if (vector_reading_available()) return {Reading::plain, Reading::vector};
-    return {Reading::plain};
+    std::vector<Reading> readings{Reading::plain};
+    if (portable_reading_available()) readings.push_back(Reading::portable);
+    if (vector_reading_available()) readings.push_back(Reading::vector);
+    return readings;
+}
+
+inline const char* name_of(Reading reading) {
+    switch (reading) {
+        case Reading::plain: return "plain";
+        case Reading::portable: return "portable";
+        case Reading::vector: return "vector";
+    }
+    return "unknown";
+}
+
+// What a fast reading makes of `line` by itself: nothing where it gives the
+// line up to the plain reading.
+inline std::optional<std::uint64_t> fast_count(const std::string& line, Reading reading) {
+    static SmallNumberTable small_numbers;
+    return reading == Reading::vector ? count_matches_vector(line) : count_matches_portable(line, small_numbers);
 }
 
 // The match count of `line` read with `reading`. The table of small numbers
