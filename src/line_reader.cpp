@@ -46,15 +46,27 @@ TALLY_AVX2 void scan_blocks_avx2(const char* data, std::size_t blocks, std::uint
 }
 #endif
 
-void scan_blocks([[maybe_unused]] Reading reading, const char* data, std::size_t blocks, std::uint64_t* line_feeds,
-                 std::uint64_t* high_bytes) {
-#if TALLY_VECTOR_CODE
-    if (reading == Reading::vector) return scan_blocks_avx2(data, blocks, line_feeds, high_bytes);
-#endif
+#if TALLY_WINDOW_CODE
+TALLY_WINDOW_TARGET void scan_blocks_portable(const char* data, std::size_t blocks, std::uint64_t* line_feeds,
+                                              std::uint64_t* high_bytes) {
     for (std::size_t block = 0; block < blocks; ++block) {
         line_feeds[block] = window::equal_bits(data + block * window::size, '\n');
         high_bytes[block] = window::high_bits(data + block * window::size);
     }
+}
+#endif
+
+// Only a buffer of the vector or the portable reading keeps an index, and
+// only where this build has the code of that reading.
+void scan_blocks([[maybe_unused]] Reading reading, [[maybe_unused]] const char* data,
+                 [[maybe_unused]] std::size_t blocks, [[maybe_unused]] std::uint64_t* line_feeds,
+                 [[maybe_unused]] std::uint64_t* high_bytes) {
+#if TALLY_VECTOR_CODE
+    if (reading == Reading::vector) return scan_blocks_avx2(data, blocks, line_feeds, high_bytes);
+#endif
+#if TALLY_WINDOW_CODE
+    scan_blocks_portable(data, blocks, line_feeds, high_bytes);
+#endif
 }
 
 std::string error_text(int error) { return std::strerror(error); }

@@ -1,5 +1,5 @@
 // The portable reading: a card line's numbers read a window of 64 bytes at a
-// time, with the bit masks of window_bits.hpp, on every machine.
+// time, with the bit masks of window_bits.hpp, where those are built.
 //
 // The text after the ':' is read window by window. A window's digits,
 // spaces and '|' make bit masks of its positions, and the first '|' parts
@@ -16,8 +16,11 @@
 //     digits where the two bytes before its end are digits too;
 //   - the value of a number of one or two digits is the pair value stored at
 //     its end; one of three adds a hundred times its first digit.
-// The numbers are all below 1000: the winning numbers are marked in the
-// run's table of small numbers, in which each own number is one lookup.
+// The numbers are all below 1000. The winning numbers below 128 go into a
+// set of 128 bits in a vector, the others into the run's table of small
+// numbers. A window whose own numbers all have at most two digits looks all
+// of them up at once, with byte shuffles of that vector; any other own
+// number is one lookup.
 //
 // The loads of a window stay inside the line: the last window of a line is
 // read from 64 bytes before its end, with the bytes read already masked
@@ -33,6 +36,8 @@
 #include "winning_numbers.hpp"
 
 namespace tally {
+
+#if TALLY_WINDOW_CODE
 
 namespace {
 
@@ -53,7 +58,7 @@ struct Window {
 // window, which starts there (`window.consumed`). So every number read lies
 // in its window whole. False if the window holds anything but spaces, '|'
 // and numbers of up to three digits.
-TALLY_SHUFFLE_TARGET inline bool read_window(const char* at, std::uint64_t to_read, bool last, Window& window) {
+TALLY_WINDOW_TARGET inline bool read_window(const char* at, std::uint64_t to_read, bool last, Window& window) {
     const std::uint64_t digit = window::digit_bits(at);
     if (!last) {
         // Sixty-four digits in a row are no number this code reads.
@@ -78,20 +83,23 @@ TALLY_SHUFFLE_TARGET inline bool read_window(const char* at, std::uint64_t to_re
 }
 
 // The value of every number at `ends` of the window at `at`, handed to
-// `take` in turn; `with_hundreds` says whether some have three digits.
+// `take` in turn; `with_hundreds` says whether some have three digits. The
+// masks are gone through a machine word at a time: on a 32-bit machine a
+// step of a 64-bit mask costs twice as much.
 template <bool with_hundreds, typename Take>
-TALLY_SHUFFLE_TARGET inline void take_numbers(const Window& window, std::uint64_t ends, const char* at, Take take) {
-    for (; ends != 0; ends &= ends - 1) {
-        const int position = std::countr_zero(ends);
-        unsigned value = window.values[position];
-        if (with_hundreds && ((window.hundreds >> position) & 1) != 0) {
-            value += 100 * static_cast<unsigned>(at[position - 2] - '0');
+TALLY_WINDOW_TARGET inline void take_numbers(const Window& window, std::uint64_t ends, const char* at, Take take) {
+    using Word = std::uintptr_t;
+    for (unsigned first = 0; first < 64; first += 8 * sizeof(Word)) {
+        const auto hundreds = static_cast<Word>(window.hundreds >> first);
+        for (auto word = static_cast<Word>(ends >> first); word != 0; word &= word - 1) {
+            const int bit = std::countr_zero(word);
+            const unsigned position = first + static_cast<unsigned>(bit);
+            unsigned value = window.values[position];
+            if (with_hundreds && ((hundreds >> bit) & 1) != 0) value += 100 * static_cast<unsigned>(at[position - 2] - '0');
+            take(value);
         }
-        take(value);
     }
 }
-
-#if TALLY_WINDOW_SHUFFLE
 
 using window::Bytes;
 
@@ -116,7 +124,7 @@ class WinningSet {
    public:
     explicit WinningSet(SmallNumberTable& table) : table_(table), line_(table.start_line()) {}
 
-    TALLY_SHUFFLE_TARGET void add(unsigned number) {
+    TALLY_WINDOW_TARGET void add(unsigned number) {
         if (number < 128) {
             Bytes row;
             std::memcpy(&row, one_hot.rows[number], sizeof row);
@@ -126,18 +134,23 @@ class WinningSet {
         }
     }
 
-    TALLY_SHUFFLE_TARGET bool contains(unsigned number) const {
-        if (number >= 128) return table_.is_marked(number, line_);
-        std::uint8_t bytes[16];
-        std::memcpy(bytes, &below_128_, sizeof bytes);
-        return ((bytes[number / 8] >> (number % 8)) & 1) != 0;
+    // How many of the own numbers at `ends`, some of three digits, are
+    // winning ones: one lookup each.
+    TALLY_WINDOW_TARGET unsigned count_with_hundreds(const Window& window, std::uint64_t ends, const char* at) const {
+        std::uint8_t below_128[16];
+        std::memcpy(below_128, &below_128_, sizeof below_128);
+        unsigned matches = 0;
+        take_numbers<true>(window, ends, at, [&](unsigned number) {
+            matches += number < 128 ? (below_128[number / 8] >> (number % 8)) & 1 : table_.is_marked(number, line_);
+        });
+        return matches;
     }
 
     // How many of the own numbers at `ends`, all below 100, are winning ones.
-    TALLY_SHUFFLE_TARGET unsigned count_two_digit(const Window& window, std::uint64_t ends) const {
+    TALLY_WINDOW_TARGET unsigned count_two_digit(const Window& window, std::uint64_t ends) const {
         // A value's bit is bit value % 8 of byte value / 8 of the set.
         const Bytes bit_in_byte = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-        const auto found = [&](std::size_t offset) TALLY_SHUFFLE_TARGET {
+        const auto found = [&](std::size_t offset) TALLY_WINDOW_TARGET {
             Bytes values;
             std::memcpy(&values, window.values + offset, sizeof values);
             const Bytes set_byte = window::look_up(below_128_, (values >> 3) & 15);
@@ -154,21 +167,6 @@ class WinningSet {
     Bytes below_128_{};
 };
 
-#else
-
-// The winning numbers of a line, marked in the run's table of small numbers.
-class WinningSet {
-   public:
-    explicit WinningSet(SmallNumberTable& table) : table_(table), line_(table.start_line()) {}
-    void add(unsigned number) { table_.mark(number, line_); }
-    bool contains(unsigned number) const { return table_.is_marked(number, line_); }
-
-   private:
-    SmallNumberTable& table_;
-    SmallNumberTable::Stamp line_;
-};
-
-#endif
 
 // The number ends of a window, parted by the first '|' of the line.
 struct PartedEnds {
@@ -193,7 +191,7 @@ inline std::optional<PartedEnds> part_ends(const Window& window, bool& in_own_pa
 // there is no '|'. The line is at least 65 bytes long and `from` at least 1
 // (it follows the ':'), so every window and the byte before it lie in the
 // line.
-TALLY_SHUFFLE_TARGET std::optional<std::uint64_t> read_numbers(const char* line, std::size_t size, std::size_t from,
+TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers(const char* line, std::size_t size, std::size_t from,
                                                                SmallNumberTable& small_numbers) {
     WinningSet winning{small_numbers};
     bool in_own_part = false;
@@ -210,21 +208,16 @@ TALLY_SHUFFLE_TARGET std::optional<std::uint64_t> read_numbers(const char* line,
         if (!ends) return std::nullopt;
         // The winning numbers of a window are all taken before its own
         // numbers are looked up.
-        const auto add = [&](unsigned number) TALLY_SHUFFLE_TARGET { winning.add(number); };
-        const auto look_up = [&](unsigned number) TALLY_SHUFFLE_TARGET { matches += winning.contains(number) ? 1 : 0; };
+        const auto add = [&](unsigned number) TALLY_WINDOW_TARGET { winning.add(number); };
         if ((ends->winning & window.hundreds) != 0) {
             take_numbers<true>(window, ends->winning, line + at, add);
         } else {
             take_numbers<false>(window, ends->winning, line + at, add);
         }
         if ((ends->own & window.hundreds) != 0) {
-            take_numbers<true>(window, ends->own, line + at, look_up);
+            matches += winning.count_with_hundreds(window, ends->own, line + at);
         } else if (ends->own != 0) {
-#if TALLY_WINDOW_SHUFFLE
             matches += winning.count_two_digit(window, ends->own);
-#else
-            take_numbers<false>(window, ends->own, line + at, look_up);
-#endif
         }
     }
     if (!in_own_part) return std::nullopt;
@@ -233,7 +226,7 @@ TALLY_SHUFFLE_TARGET std::optional<std::uint64_t> read_numbers(const char* line,
 
 }  // namespace
 
-TALLY_SHUFFLE_TARGET std::optional<std::uint64_t> count_matches_portable(std::string_view line,
+TALLY_WINDOW_TARGET std::optional<std::uint64_t> count_matches_portable(std::string_view line,
                                                                          SmallNumberTable& small_numbers) {
     // A line shorter than a window is copied into spaces, which end numbers
     // as its end does.
@@ -253,5 +246,13 @@ TALLY_SHUFFLE_TARGET std::optional<std::uint64_t> count_matches_portable(std::st
     if (colon == std::string_view::npos) return std::nullopt;
     return read_numbers(text, size, colon + 1, small_numbers);
 }
+
+#else
+
+// Without the window code the portable reading is never available, and
+// nothing calls this.
+std::optional<std::uint64_t> count_matches_portable(std::string_view, SmallNumberTable&) { return std::nullopt; }
+
+#endif
 
 }  // namespace tally

@@ -1,6 +1,8 @@
 #include "reading_choice.hpp"
 
-#if defined(__x86_64__)
+#include "window_bits.hpp"
+
+#if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
 
@@ -8,7 +10,7 @@ namespace tally {
 
 namespace {
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 // Three CPUID queries and an XGETBV, where the compiler's own check makes
 // about ten queries at every start: in a virtual machine each can cost
 // microseconds, which a small deck's run notices. XGETBV faults where
@@ -37,7 +39,7 @@ const bool vector_code_runs_here = TALLY_VECTOR_CODE && runs_vector_code(answers
 const bool portable_code_runs_here = runs_portable_code(answers_here);
 #else
 const bool vector_code_runs_here = false;
-const bool portable_code_runs_here = true;
+const bool portable_code_runs_here = TALLY_WINDOW_CODE;
 #endif
 
 }  // namespace
