@@ -53,7 +53,7 @@ def build(options, plain=False):
     require("cmake", "g++")
     folder = BUILD_PLAIN if plain else BUILD
     configure = ["cmake", "-S", ROOT, "-B", folder, "-DCMAKE_BUILD_TYPE=Release", "-DTALLY_TESTS=OFF"]
-    configure += ["-DTALLY_VECTOR=OFF"] if plain else ["-DTALLY_BENCH=ON"]
+    configure += ["-DTALLY_VECTOR=OFF", "-DTALLY_PORTABLE=OFF"] if plain else ["-DTALLY_BENCH=ON"]
     steps = [configure, ["cmake", "--build", folder, "-j", str(options.jobs)]
              + (["--target", "kestrel", "plover"] if plain else [])]
     for step in steps:

@@ -36,7 +36,7 @@ ProcessorAnswers ask_processor() {
 
 const ProcessorAnswers answers_here = ask_processor();
 const bool vector_code_runs_here = TALLY_VECTOR_CODE && runs_vector_code(answers_here);
-const bool portable_code_runs_here = runs_portable_code(answers_here);
+const bool portable_code_runs_here = TALLY_WINDOW_CODE && runs_portable_code(answers_here);
 #else
 const bool vector_code_runs_here = false;
 const bool portable_code_runs_here = TALLY_WINDOW_CODE;
@@ -62,6 +62,8 @@ bool runs_portable_code(const ProcessorAnswers& answers) {
 bool vector_reading_built() { return TALLY_VECTOR_CODE != 0; }
 
 bool vector_reading_available() { return vector_code_runs_here; }
+
+bool portable_reading_built() { return TALLY_WINDOW_CODE != 0; }
 
 bool portable_reading_available() { return portable_code_runs_here; }
 

@@ -42,8 +42,10 @@ bool runs_portable_code(const ProcessorAnswers& answers);
 // processor can run it.
 bool vector_reading_built();
 bool vector_reading_available();
-// Whether this processor runs the portable code: every one but an x86-64
-// without SSSE3 or POPCNT.
+// Whether this build has the portable code (on x86 and arm64, unless left
+// out), and whether this processor runs it: every one but an x86 without
+// SSSE3 or POPCNT.
+bool portable_reading_built();
 bool portable_reading_available();
 
 // The vector reading where it is available, else the portable one where it

@@ -5,14 +5,16 @@
 // (reading_choice.cpp). Each function reads the 64 bytes at `at` and nothing
 // else, unless it says so. Other machines have no such code: their words of
 // eight bytes cost the reading more than the plain reading's byte steps
-// (TALLY_WINDOW_CODE is 0 there).
+// (TALLY_WINDOW_CODE is 0 there, as in a build without the portable reading).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if !TALLY_PORTABLE_CODE
+#define TALLY_WINDOW_CODE 0
+#elif defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
 #define TALLY_WINDOW_CODE 1
 #define TALLY_WINDOW_TARGET __attribute__((target("sse2,ssse3,popcnt")))

@@ -365,7 +365,7 @@ TEST(Readings, TheVectorReadingRunsWhereTheProcessorHasIt) {
     const bool capable = has("avx2") && has("bmi1") && has("bmi2");
     EXPECT_EQ(vector_reading_available(), capable);
     // The reading every run takes.
-    const bool portable = has("ssse3") && has("popcnt");
+    const bool portable = portable_reading_built() && has("ssse3") && has("popcnt");
     EXPECT_EQ(portable_reading_available(), portable);
     EXPECT_EQ(fastest_reading(), capable ? Reading::vector : portable ? Reading::portable : Reading::plain);
     if (!capable) GTEST_SKIP() << "this processor lacks AVX2, BMI1 or BMI2: the portable or the plain reading runs";

@@ -65,8 +65,8 @@ TEST(ReadingChoice, ThisProcessorGetsTheVectorReadingWhereItRunsTheVectorCode) {
     EXPECT_EQ(vector_reading_available(), vector_reading_built() && runs);
     EXPECT_EQ(fastest_reading() == Reading::vector, vector_reading_built() && runs);
     const bool portable = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-    EXPECT_EQ(portable_reading_available(), portable);
-    EXPECT_EQ(fastest_reading() == Reading::portable, !(vector_reading_built() && runs) && portable);
+    EXPECT_EQ(portable_reading_available(), portable_reading_built() && portable);
+    EXPECT_EQ(fastest_reading() == Reading::portable, !(vector_reading_built() && runs) && portable_reading_built() && portable);
 }
 #endif
 
