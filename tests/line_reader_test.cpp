@@ -37,7 +37,8 @@ bool all_ascii(const std::string& text) {
 // Lines of every length from 0 to 100, each once all ASCII and once with a
 // byte of 0xC3 (and 0xA9 after it) at each offset, so that the high byte falls
 // at every place against the reader's blocks; the next line begins right
-// after each line feed, in the same block. A line with a high byte must never
+// after each line feed, in the same block. A line with a high byte (0x80, the
+// lowest, among them) must never
 // be called ASCII (it would skip the UTF-8 check). With the vector reading, a
 // line is known to be ASCII when its blocks are, so in input that is all
 // ASCII every line must be.
@@ -49,8 +50,9 @@ TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
         mixed.push_back(ascii.back());
         for (std::size_t offset = 0; offset + 1 < length; offset += 7) {
             std::string line(length, 'b');
-            line[offset] = '\xc3';
-            line[offset + 1] = '\xa9';
+            // Two bytes of a character, or the lowest high byte alone.
+            line[offset] = offset % 2 == 0 ? '\xc3' : '\x80';
+            if (offset % 2 == 0) line[offset + 1] = '\xa9';
             mixed.push_back(line + "\n");
         }
     }
