@@ -35,13 +35,12 @@ bool all_ascii(const std::string& text) {
 }
 
 // Lines of every length from 0 to 100, each once all ASCII and once with a
-// byte of 0xC3 (and 0xA9 after it) at each offset, so that the high byte falls
-// at every place against the reader's blocks; the next line begins right
-// after each line feed, in the same block. A line with a high byte (0x80, the
-// lowest, among them) must never
-// be called ASCII (it would skip the UTF-8 check). With the vector reading, a
-// line is known to be ASCII when its blocks are, so in input that is all
-// ASCII every line must be.
+// high byte at each offset (0xC3 and 0xA9 after it, or 0x80, the lowest, by
+// itself), so that the high byte falls at every place against the reader's
+// blocks; the next line begins right after each line feed, in the same block.
+// A line with a high byte must never be called ASCII (it would skip the UTF-8
+// check). With a fast reading, a line is known to be ASCII when its blocks
+// are, so in input that is all ASCII every line must be.
 TEST(LineReader, GivesEveryLineAndNeverCallsOneWithAHighByteAscii) {
     std::vector<std::string> mixed;
     std::vector<std::string> ascii;
