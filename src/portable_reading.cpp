@@ -28,7 +28,6 @@
 // first.
 #include "portable_reading.hpp"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -41,45 +40,22 @@ namespace tally {
 
 namespace {
 
-// What one window of a line's numbers holds, as bit masks of its positions.
-struct Window {
-    std::uint64_t ends = 0;      // the last digit of a number
-    std::uint64_t hundreds = 0;  // the last digit of a number of three digits
-    std::uint64_t bars = 0;      // a '|'
-    std::size_t consumed = 64;   // the bytes read, when the window is not its line's last
-    alignas(16) std::uint8_t values[window::size];  // at an end, the value of its last two digits
+// The value at each position of a window: at a number's end, the value of
+// its last two digits.
+struct WindowValues {
+    alignas(16) std::uint8_t at[window::size];
 };
 
-// Reads the window at `at`, of which the positions in `to_read` are to be
-// read; the bytes from at - 1 to at + 63 must be readable, and the byte
-// before the first position to read is not a digit. The last window of a
-// line ends where the line does; any other is read up to its last byte that
-// is not a digit, and a number that may go on past that is left to the next
-// window, which starts there (`window.consumed`). So every number read lies
-// in its window whole. False if the window holds anything but spaces, '|'
-// and numbers of up to three digits.
-TALLY_WINDOW_TARGET inline bool read_window(const char* at, std::uint64_t to_read, bool last, Window& window) {
-    const std::uint64_t digit = window::digit_bits(at);
-    if (!last) {
-        // Sixty-four digits in a row are no number this code reads.
-        if (~digit == 0) return false;
-        const int last_not_digit = 63 - std::countl_zero(~digit);
-        to_read = ~std::uint64_t{0} >> (63 - last_not_digit);
-        window.consumed = static_cast<std::size_t>(last_not_digit) + 1;
-    }
-    // The byte before the first position to read is no digit, and what lies
-    // before it does not count.
-    const std::uint64_t digit_before = digit << 1;
-    const std::uint64_t digit_two_before = digit << 2;
-    const std::uint64_t digit_after = digit >> 1;
-    const std::uint64_t spaces = window::equal_bits(at, ' ');
-    window.bars = window::equal_bits(at, '|') & to_read;
-    if ((~(digit | spaces | window.bars) & to_read) != 0) return false;
-    if ((digit_two_before & digit_before & digit & digit_after & to_read) != 0) return false;
-    window.ends = digit & ~digit_after & to_read;
-    window.hundreds = window.ends & digit_before & digit_two_before;
-    window::digit_pair_values(at, window.values);
-    return true;
+// The numbers of the window at `at` (window_numbers), of which the positions
+// in `to_read` are to be read, with their values put in `values` where the
+// window is one this code reads; the bytes from at - 1 to at + 63 must be
+// readable.
+TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(const char* at, std::uint64_t to_read,
+                                                                            bool last, WindowValues& values) {
+    const std::optional<window::WindowNumbers> numbers = window::window_numbers(
+        window::digit_bits(at), window::equal_bits(at, ' '), window::equal_bits(at, '|'), to_read, last);
+    if (numbers) window::digit_pair_values(at, values.at);
+    return numbers;
 }
 
 // The value of every number at `ends` of the window at `at`, handed to
@@ -87,14 +63,15 @@ TALLY_WINDOW_TARGET inline bool read_window(const char* at, std::uint64_t to_rea
 // masks are gone through a machine word at a time: on a 32-bit machine a
 // step of a 64-bit mask costs twice as much.
 template <bool with_hundreds, typename Take>
-TALLY_WINDOW_TARGET inline void take_numbers(const Window& window, std::uint64_t ends, const char* at, Take take) {
+TALLY_WINDOW_TARGET inline void take_numbers(const WindowValues& values, std::uint64_t ends, std::uint64_t all_hundreds,
+                                             const char* at, Take take) {
     using Word = std::uintptr_t;
     for (unsigned first = 0; first < 64; first += 8 * sizeof(Word)) {
-        const auto hundreds = static_cast<Word>(window.hundreds >> first);
+        const auto hundreds = static_cast<Word>(all_hundreds >> first);
         for (auto word = static_cast<Word>(ends >> first); word != 0; word &= word - 1) {
             const int bit = std::countr_zero(word);
             const unsigned position = first + static_cast<unsigned>(bit);
-            unsigned value = window.values[position];
+            unsigned value = values.at[position];
             if (with_hundreds && ((hundreds >> bit) & 1) != 0) value += 100 * static_cast<unsigned>(at[position - 2] - '0');
             take(value);
         }
@@ -102,20 +79,6 @@ TALLY_WINDOW_TARGET inline void take_numbers(const Window& window, std::uint64_t
 }
 
 using window::Bytes;
-
-// For every number below 128, the 16 bytes of a set of those numbers that
-// holds it alone.
-struct OneHotRows {
-    alignas(16) std::uint8_t rows[128][16];
-};
-
-constexpr OneHotRows make_one_hot_rows() {
-    OneHotRows table{};
-    for (unsigned number = 0; number < 128; ++number) table.rows[number][number / 8] = std::uint8_t(1U << (number % 8));
-    return table;
-}
-
-constexpr OneHotRows one_hot = make_one_hot_rows();
 
 // The winning numbers of a line: those below 128 as a set of 128 bits in a
 // vector, in which the own numbers below 100 are looked up 16 at a time, and
@@ -127,7 +90,7 @@ class WinningSet {
     TALLY_WINDOW_TARGET void add(unsigned number) {
         if (number < 128) {
             Bytes row;
-            std::memcpy(&row, one_hot.rows[number], sizeof row);
+            std::memcpy(&row, window::one_hot.rows[number], sizeof row);
             below_128_ |= row;
         } else {
             table_.mark(number, line_);
@@ -136,25 +99,26 @@ class WinningSet {
 
     // How many of the own numbers at `ends`, some of three digits, are
     // winning ones: one lookup each.
-    TALLY_WINDOW_TARGET unsigned count_with_hundreds(const Window& window, std::uint64_t ends, const char* at) const {
+    TALLY_WINDOW_TARGET unsigned count_with_hundreds(const WindowValues& values, std::uint64_t ends,
+                                                     std::uint64_t hundreds, const char* at) const {
         std::uint8_t below_128[16];
         std::memcpy(below_128, &below_128_, sizeof below_128);
         unsigned matches = 0;
-        take_numbers<true>(window, ends, at, [&](unsigned number) {
+        take_numbers<true>(values, ends, hundreds, at, [&](unsigned number) {
             matches += number < 128 ? (below_128[number / 8] >> (number % 8)) & 1 : table_.is_marked(number, line_);
         });
         return matches;
     }
 
     // How many of the own numbers at `ends`, all below 100, are winning ones.
-    TALLY_WINDOW_TARGET unsigned count_two_digit(const Window& window, std::uint64_t ends) const {
+    TALLY_WINDOW_TARGET unsigned count_two_digit(const WindowValues& values, std::uint64_t ends) const {
         // A value's bit is bit value % 8 of byte value / 8 of the set.
         const Bytes bit_in_byte = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
         const auto found = [&](std::size_t offset) TALLY_WINDOW_TARGET {
-            Bytes values;
-            std::memcpy(&values, window.values + offset, sizeof values);
-            const Bytes set_byte = window::look_up(below_128_, (values >> 3) & 15);
-            const Bytes bit = window::look_up(bit_in_byte, values & 7);
+            Bytes here;
+            std::memcpy(&here, values.at + offset, sizeof here);
+            const Bytes set_byte = window::look_up(below_128_, (here >> 3) & 15);
+            const Bytes bit = window::look_up(bit_in_byte, here & 7);
             return Bytes((set_byte & bit) == bit);
         };
         const std::uint64_t in_set = window::bits_of(found(0), found(16), found(32), found(48));
@@ -168,59 +132,33 @@ class WinningSet {
 };
 
 
-// The number ends of a window, parted by the first '|' of the line.
-struct PartedEnds {
-    std::uint64_t winning;
-    std::uint64_t own;
-};
-
-// The ends of `window` parted into winning and own numbers, where
-// `in_own_part` says whether the first '|' came in an earlier window, and
-// becomes true at it; nothing if the window holds a second '|', a bad piece.
-inline std::optional<PartedEnds> part_ends(const Window& window, bool& in_own_part) {
-    if (window.bars == 0) return in_own_part ? PartedEnds{0, window.ends} : PartedEnds{window.ends, 0};
-    const std::uint64_t bar = window.bars & (0 - window.bars);
-    if (in_own_part || window.bars != bar) return std::nullopt;
-    in_own_part = true;
-    return PartedEnds{window.ends & (bar - 1), window.ends & ~(bar - 1)};
-}
-
-// Reads the `size` bytes at `line` from `from` on, a window at a time:
-// winning numbers up to the first '|', own numbers after it: the match
-// count, or nothing as soon as a window is not one this code reads, or if
-// there is no '|'. The line is at least 65 bytes long and `from` at least 1
-// (it follows the ':'), so every window and the byte before it lie in the
-// line.
+// The match count of the `size` bytes at `line`, read from `from` on
+// (read_windows), or nothing if the line is not one this code reads.
 TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers(const char* line, std::size_t size, std::size_t from,
                                                                SmallNumberTable& small_numbers) {
     WinningSet winning{small_numbers};
-    bool in_own_part = false;
     std::uint64_t matches = 0;
-    Window window;
-    for (std::size_t offset = from; offset < size;) {
-        // The last window of the line is read from 64 bytes before its end,
-        // with the positions read already masked off.
-        const bool last = offset + window::size >= size;
-        const std::size_t at = last ? size - window::size : offset;
-        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return std::nullopt;
-        offset = last ? size : offset + window.consumed;
-        const std::optional<PartedEnds> ends = part_ends(window, in_own_part);
-        if (!ends) return std::nullopt;
-        // The winning numbers of a window are all taken before its own
-        // numbers are looked up.
+    WindowValues values;
+    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last) TALLY_WINDOW_TARGET {
+        return read_window(line + at, to_read, last, values);
+    };
+    // The winning numbers of a window are all taken before its own numbers
+    // are looked up.
+    const auto take = [&](std::size_t at, const window::WindowNumbers& numbers,
+                          const window::PartedEnds& ends) TALLY_WINDOW_TARGET {
         const auto add = [&](unsigned number) TALLY_WINDOW_TARGET { winning.add(number); };
-        if ((ends->winning & window.hundreds) != 0) {
-            take_numbers<true>(window, ends->winning, line + at, add);
+        if ((ends.winning & numbers.hundreds) != 0) {
+            take_numbers<true>(values, ends.winning, numbers.hundreds, line + at, add);
         } else {
-            take_numbers<false>(window, ends->winning, line + at, add);
+            take_numbers<false>(values, ends.winning, numbers.hundreds, line + at, add);
         }
-        if ((ends->own & window.hundreds) != 0) {
-            matches += winning.count_with_hundreds(window, ends->own, line + at);
-        } else if (ends->own != 0) {
-            matches += winning.count_two_digit(window, ends->own);
+        if ((ends.own & numbers.hundreds) != 0) {
+            matches += winning.count_with_hundreds(values, ends.own, numbers.hundreds, line + at);
+        } else if (ends.own != 0) {
+            matches += winning.count_two_digit(values, ends.own);
         }
-    }
-    if (!in_own_part) return std::nullopt;
+    };
+    if (!window::read_windows(size, from, read, take)) return std::nullopt;
     return matches;
 }
 

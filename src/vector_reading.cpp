@@ -62,6 +62,7 @@
 
 #if TALLY_VECTOR_CODE
 #include "avx2.hpp"
+#include "number_windows.hpp"
 #endif
 
 namespace tally {
@@ -78,14 +79,10 @@ TALLY_AVX2 inline __m256i digit_lanes(__m256i less_zero) {
     return _mm256_cmpeq_epi8(_mm256_min_epu8(less_zero, _mm256_set1_epi8(9)), less_zero);
 }
 
-// What one window of 64 bytes of a line's numbers holds, as bit masks of its
-// positions.
-struct Window {
-    std::uint64_t ends = 0;      // the last digit of a number
-    std::uint64_t hundreds = 0;  // the last digit of a number of three digits
-    std::uint64_t bars = 0;      // a '|'
-    std::size_t consumed = 64;   // the bytes read, when the window is not its line's last
-    __m256i values[2];           // the value of a number of up to two digits ending here
+// The value of a number of up to two digits ending at each position of a
+// window.
+struct WindowValues {
+    __m256i at[2];
 };
 
 // Ten times the digit of each byte of `before`, looked up by its low four
@@ -99,79 +96,49 @@ TALLY_AVX2 inline __m256i tens_of(__m256i before) {
     return _mm256_shuffle_epi8(tens, before);
 }
 
-// Reads the window at `at`, of which the positions in `to_read` are to be
-// read; the bytes from at - 1 to at + 63 must be readable, and the byte
-// before the first position to read is not a digit. The last window of a
-// line ends where the line does; any other is read up to its last byte that
-// is not a digit, and a number that may go on past that is left to the next
-// window, which starts there (`window.consumed`). So every number read lies
-// in its window whole. False if the window holds anything but spaces, '|'
-// and numbers of up to three digits.
-TALLY_AVX2 inline bool read_window(const char* at, std::uint64_t to_read, bool last, Window& window) {
+// The numbers of the window at `at` (window_numbers), of which the positions
+// in `to_read` are to be read, with their values put in `values` where the
+// window is one this code reads; the bytes from at - 1 to at + 63 must be
+// readable.
+TALLY_AVX2 inline std::optional<window::WindowNumbers> read_window(const char* at, std::uint64_t to_read, bool last,
+                                                                   WindowValues& values) {
     const __m256i zero = _mm256_set1_epi8('0');
     const __m256i here_low = _mm256_sub_epi8(load(at), zero);
     const __m256i here_high = _mm256_sub_epi8(load(at + 32), zero);
-    const std::uint64_t digit = bits_of(digit_lanes(here_low), digit_lanes(here_high));
-    if (!last) {
-        const std::uint64_t not_digit = ~digit;
-        // Sixty-four digits in a row are no number this code reads.
-        if (not_digit == 0) return false;
-        const int last_not_digit = 63 - __builtin_clzll(not_digit);
-        to_read = ~std::uint64_t{0} >> (63 - last_not_digit);
-        window.consumed = static_cast<std::size_t>(last_not_digit) + 1;
-    }
-    // The byte before the first position to read is no digit, and what lies
-    // before it does not count.
-    const std::uint64_t digit_before = digit << 1;
-    const std::uint64_t digit_two_before = digit << 2;
-    const std::uint64_t digit_after = digit >> 1;
     const __m256i space = _mm256_set1_epi8(' ' - '0');
     const __m256i bar = _mm256_set1_epi8('|' - '0');
-    const std::uint64_t spaces = bits_of(_mm256_cmpeq_epi8(here_low, space), _mm256_cmpeq_epi8(here_high, space));
-    window.bars = bits_of(_mm256_cmpeq_epi8(here_low, bar), _mm256_cmpeq_epi8(here_high, bar)) & to_read;
-    if ((~(digit | spaces | window.bars) & to_read) != 0) return false;
-    if ((digit_two_before & digit_before & digit & digit_after & to_read) != 0) return false;
-    window.ends = digit & ~digit_after & to_read;
-    window.hundreds = window.ends & digit_before & digit_two_before;
-    window.values[0] = _mm256_add_epi8(here_low, tens_of(load(at - 1)));
-    window.values[1] = _mm256_add_epi8(here_high, tens_of(load(at + 31)));
-    return true;
+    const std::optional<window::WindowNumbers> numbers = window::window_numbers(
+        bits_of(digit_lanes(here_low), digit_lanes(here_high)),
+        bits_of(_mm256_cmpeq_epi8(here_low, space), _mm256_cmpeq_epi8(here_high, space)),
+        bits_of(_mm256_cmpeq_epi8(here_low, bar), _mm256_cmpeq_epi8(here_high, bar)), to_read, last);
+    if (numbers) {
+        values.at[0] = _mm256_add_epi8(here_low, tens_of(load(at - 1)));
+        values.at[1] = _mm256_add_epi8(here_high, tens_of(load(at + 31)));
+    }
+    return numbers;
 }
 
 // The winning numbers of a line as a set of 1024 bits, a bit a number: all
 // of them are below 1000.
 using WinningBits = std::array<std::uint64_t, 16>;
 
-// For every number below 128, the 16 bytes of a set of those numbers that
-// holds it alone.
-struct OneHotRows {
-    alignas(16) std::uint8_t rows[128][16];
-};
-
-constexpr OneHotRows make_one_hot_rows() {
-    OneHotRows table{};
-    for (unsigned number = 0; number < 128; ++number) table.rows[number][number / 8] = std::uint8_t(1U << (number % 8));
-    return table;
-}
-
-constexpr OneHotRows one_hot = make_one_hot_rows();
-
 TALLY_AVX2 inline __m128i one_hot_row(unsigned number) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(one_hot.rows[number]));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(window::one_hot.rows[number]));
 }
 
 // Hands the value of every number at `ends` in the window at `at` to `take`,
 // for windows where some of them have three digits (with_two_digit_numbers and
 // count_two_digit_matches take the others).
 template <typename Take>
-TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, const char* at, Take take) {
+TALLY_AVX2 inline void take_numbers(const WindowValues& window, std::uint64_t ends, std::uint64_t hundreds,
+                                    const char* at, Take take) {
     alignas(32) std::uint8_t values[64];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(values), window.values[0]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(values + 32), window.values[1]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(values), window.at[0]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(values + 32), window.at[1]);
     for (; ends != 0; ends &= ends - 1) {
         const int position = __builtin_ctzll(ends);
         unsigned value = values[position];
-        if ((window.hundreds >> position) & 1) value += 100 * static_cast<unsigned>(at[position - 2] - '0');
+        if ((hundreds >> position) & 1) value += 100 * static_cast<unsigned>(at[position - 2] - '0');
         take(value);
     }
 }
@@ -179,11 +146,11 @@ TALLY_AVX2 inline void take_numbers(const Window& window, std::uint64_t ends, co
 // `below_128` with the numbers at `ends` added, when every one is below
 // 100. The values are stored doubled, so that eight times one is its row's
 // offset in the table.
-TALLY_AVX2 inline __m128i with_two_digit_numbers(__m128i below_128, const Window& window, std::uint64_t ends) {
+TALLY_AVX2 inline __m128i with_two_digit_numbers(__m128i below_128, const WindowValues& window, std::uint64_t ends) {
     alignas(32) std::uint8_t twice[64];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(twice), _mm256_add_epi8(window.values[0], window.values[0]));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(twice + 32), _mm256_add_epi8(window.values[1], window.values[1]));
-    const auto* const rows = reinterpret_cast<const std::uint64_t*>(one_hot.rows);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(twice), _mm256_add_epi8(window.at[0], window.at[0]));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(twice + 32), _mm256_add_epi8(window.at[1], window.at[1]));
+    const auto* const rows = reinterpret_cast<const std::uint64_t*>(window::one_hot.rows);
     for (; ends != 0; ends = _blsr_u64(ends)) {
         below_128 =
             _mm_or_si128(below_128, _mm_load_si128(reinterpret_cast<const __m128i*>(rows + twice[_tzcnt_u64(ends)])));
@@ -215,13 +182,14 @@ TALLY_AVX2 inline unsigned count_two_digit_matches(__m256i values, std::uint32_t
 class WinningNumbersSeen {
    public:
     // Adds the winning numbers at `ends`, all below 100.
-    TALLY_AVX2 void add_two_digit_numbers(const Window& window, std::uint64_t ends) {
+    TALLY_AVX2 void add_two_digit_numbers(const WindowValues& window, std::uint64_t ends) {
         below_128_ = with_two_digit_numbers(below_128_, window, ends);
     }
 
     // Adds the winning numbers at `ends`, some of three digits, one by one.
-    TALLY_AVX2 void add_numbers_with_hundreds(const Window& window, std::uint64_t ends, const char* at) {
-        take_numbers(window, ends, at, [&](unsigned number) TALLY_AVX2 {
+    TALLY_AVX2 void add_numbers_with_hundreds(const WindowValues& window, std::uint64_t ends, std::uint64_t hundreds,
+                                              const char* at) {
+        take_numbers(window, ends, hundreds, at, [&](unsigned number) TALLY_AVX2 {
             if (number < 128) {
                 below_128_ = _mm_or_si128(below_128_, one_hot_row(number));
                 return;
@@ -232,23 +200,25 @@ class WinningNumbersSeen {
     }
 
     // The matches of the own numbers at `ends`, all below 100, 32 at a time.
-    TALLY_AVX2 unsigned count_two_digit_own(const Window& window, std::uint64_t ends) const {
+    TALLY_AVX2 unsigned count_two_digit_own(const WindowValues& window, std::uint64_t ends) const {
         const __m256i both_lanes = _mm256_broadcastsi128_si256(below_128_);
         const auto low_ends = static_cast<std::uint32_t>(ends);
         const auto high_ends = static_cast<std::uint32_t>(ends >> 32);
         unsigned matches = 0;
-        if (low_ends != 0) matches += count_two_digit_matches(window.values[0], low_ends, both_lanes);
-        if (high_ends != 0) matches += count_two_digit_matches(window.values[1], high_ends, both_lanes);
+        if (low_ends != 0) matches += count_two_digit_matches(window.at[0], low_ends, both_lanes);
+        if (high_ends != 0) matches += count_two_digit_matches(window.at[1], high_ends, both_lanes);
         return matches;
     }
 
     // The matches of the own numbers at `ends`, some of three digits, one
     // bit test each in the set of all winning numbers.
-    TALLY_AVX2 unsigned count_own_with_hundreds(const Window& window, std::uint64_t ends, const char* at) {
+    TALLY_AVX2 unsigned count_own_with_hundreds(const WindowValues& window, std::uint64_t ends, std::uint64_t hundreds,
+                                                const char* at) {
         WinningBits& all = all_numbers();
         _mm_storeu_si128(reinterpret_cast<__m128i*>(all.data()), below_128_);
         unsigned matches = 0;
-        take_numbers(window, ends, at, [&](unsigned number) { matches += (all[number / 64] >> (number % 64)) & 1; });
+        take_numbers(window, ends, hundreds, at,
+                     [&](unsigned number) { matches += (all[number / 64] >> (number % 64)) & 1; });
         return matches;
     }
 
@@ -270,60 +240,35 @@ class WinningNumbersSeen {
     bool all_numbers_made_ = false;
 };
 
-// The number ends of a window, parted by the first '|' of the line.
-struct PartedEnds {
-    std::uint64_t winning;
-    std::uint64_t own;
-};
-
-// The ends of `window` parted into winning and own numbers, where
-// `in_own_part` says whether the first '|' came in an earlier window, and
-// becomes true at it; nothing if the window holds a second '|', a bad piece.
-inline std::optional<PartedEnds> part_ends(const Window& window, bool& in_own_part) {
-    if (window.bars == 0) return in_own_part ? PartedEnds{0, window.ends} : PartedEnds{window.ends, 0};
-    const std::uint64_t bar = window.bars & (0 - window.bars);
-    if (in_own_part || window.bars != bar) return std::nullopt;
-    in_own_part = true;
-    return PartedEnds{window.ends & (bar - 1), window.ends & ~(bar - 1)};
-}
-
-// Reads the `size` bytes at `line` from `from` on, a window at a time:
-// winning numbers up to the first '|', own numbers after it: the match count,
-// or nothing as soon as a window is not one this code reads, or if there is
-// no '|'. The line is at least 65 bytes long and `from` at least 1 (it
-// follows the ':'), so every window and the byte before it lie in the line.
+// The match count of the `size` bytes at `line`, read from `from` on
+// (read_windows), or nothing if the line is not one this code reads.
 // Inlined into its two callers: called, it cost 12 to 20 instructions a line.
 __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> read_numbers(const char* line,
                                                                                            std::size_t size,
                                                                                            std::size_t from) {
     WinningNumbersSeen winning;
-    bool in_own_part = false;
     std::uint64_t matches = 0;
-    Window window;
-    for (std::size_t offset = from; offset < size;) {
-        // The last window of the line is read from 64 bytes before its end,
-        // with the positions read already masked off.
-        const bool last = offset + 64 >= size;
-        const std::size_t at = last ? size - 64 : offset;
-        if (!read_window(line + at, ~std::uint64_t{0} << (offset - at), last, window)) return std::nullopt;
-        offset = last ? size : offset + window.consumed;
-        const std::optional<PartedEnds> ends = part_ends(window, in_own_part);
-        if (!ends) return std::nullopt;
-        // The winning numbers of a window are all taken before its own
-        // numbers are looked up.
-        if ((ends->winning & window.hundreds) != 0) {
-            winning.add_numbers_with_hundreds(window, ends->winning, line + at);
-        } else if (ends->winning != 0) {
-            winning.add_two_digit_numbers(window, ends->winning);
+    WindowValues values;
+    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last) TALLY_AVX2 {
+        return read_window(line + at, to_read, last, values);
+    };
+    // The winning numbers of a window are all taken before its own numbers
+    // are looked up.
+    const auto take = [&](std::size_t at, const window::WindowNumbers& numbers,
+                          const window::PartedEnds& ends) TALLY_AVX2 {
+        if ((ends.winning & numbers.hundreds) != 0) {
+            winning.add_numbers_with_hundreds(values, ends.winning, numbers.hundreds, line + at);
+        } else if (ends.winning != 0) {
+            winning.add_two_digit_numbers(values, ends.winning);
         }
-        if (ends->own == 0) continue;
-        if ((ends->own & window.hundreds) == 0) {
-            matches += winning.count_two_digit_own(window, ends->own);
+        if (ends.own == 0) return;
+        if ((ends.own & numbers.hundreds) == 0) {
+            matches += winning.count_two_digit_own(values, ends.own);
         } else {
-            matches += winning.count_own_with_hundreds(window, ends->own, line + at);
+            matches += winning.count_own_with_hundreds(values, ends.own, numbers.hundreds, line + at);
         }
-    }
-    if (!in_own_part) return std::nullopt;
+    };
+    if (!window::read_windows(size, from, read, take)) return std::nullopt;
     return matches;
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number_windows.hpp"
+
 #if !TALLY_PORTABLE_CODE
 #define TALLY_WINDOW_CODE 0
 #elif defined(__x86_64__) || defined(__i386__)
@@ -34,8 +36,6 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tally::window {
-
-inline constexpr std::size_t size = 64;
 
 // Sixteen bytes, in the compilers' portable vector type: a comparison of two
 // gives 0xFF in the bytes where it holds and 0 elsewhere.
