@@ -11,7 +11,7 @@ import sys
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-# The default build (the vector reading where the processor has it), with the
+# The default build (the AVX2 reading where the processor has it), with the
 # benchmark programs, and a build of the programs with the plain reading only.
 BUILD = ROOT / "build-bench"
 BUILD_PLAIN = ROOT / "build-bench-plain"

@@ -3,14 +3,14 @@
 #pragma once
 
 #ifndef __x86_64__
-#error "the vector code is x86-64 code: build with TALLY_VECTOR_CODE=0 on other targets"
+#error "the AVX2 code is x86-64 code: build with TALLY_VECTOR_CODE=0 on other targets"
 #endif
 
 #include <immintrin.h>
 
 #include <cstdint>
 
-// The vector code uses BMI1 and BMI2 beside AVX2. A processor may have AVX2
+// The AVX2 code uses BMI1 and BMI2 beside AVX2. A processor may have AVX2
 // without them (some emulated ones do), so the check at start-up asks for
 // all three.
 #define TALLY_AVX2 __attribute__((target("avx2,bmi,bmi2")))

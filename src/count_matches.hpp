@@ -8,20 +8,18 @@
 #include "plain_reading.hpp"
 #include "portable_reading.hpp"
 #include "reading_choice.hpp"
-#include "vector_reading.hpp"
+#include "avx2_reading.hpp"
 
 namespace tally {
 
-// The match count of one trimmed card line, read with `reading`: the two
+// The match count of one trimmed card line, read with `reading`: the
 // readings give the same results and end the run alike. The plain reading
-// also takes every line the vector code gives up.
+// also takes every line the AVX2 or the portable reading gives up.
 inline std::uint64_t count_matches(LineText line, SmallNumberTable& small_numbers, Reading reading) {
-    if (reading == Reading::vector) {
-        if (const std::optional<std::uint64_t> match_count = count_matches_vector(line.view())) return *match_count;
-    } else if (reading == Reading::portable) {
-        if (const std::optional<std::uint64_t> match_count = count_matches_portable(line.view(), small_numbers)) return *match_count;
-    }
-    return count_matches_plain(line, small_numbers);
+    std::optional<std::uint64_t> match_count;
+    if (reading == Reading::avx2) match_count = count_matches_avx2(line.view());
+    if (reading == Reading::portable) match_count = count_matches_portable(line.view(), small_numbers);
+    return match_count ? *match_count : count_matches_plain(line, small_numbers);
 }
 
 }  // namespace tally

@@ -28,7 +28,7 @@ std::size_t words_for(std::size_t capacity) { return capacity / LineBuffer::bloc
 std::uint64_t bytes_before(std::size_t end) { return ~std::uint64_t{0} >> (LineBuffer::block_size - end); }
 
 // Describes `blocks` blocks of 64 bytes from `data` on in `line_feeds` and
-// `high_bytes`, a word a block, with the AVX2 code where the vector reading
+// `high_bytes`, a word a block, with the AVX2 code where the AVX2 reading
 // runs (a block in two 32-byte loads: 41 instructions fewer a typical line
 // than in four of 16) and the portable code elsewhere.
 #if TALLY_VECTOR_CODE
@@ -56,13 +56,13 @@ TALLY_WINDOW_TARGET void scan_blocks_portable(const char* data, std::size_t bloc
 }
 #endif
 
-// Only a buffer of the vector or the portable reading keeps an index, and
+// Only a buffer of the AVX2 or the portable reading keeps an index, and
 // only where this build has the code of that reading.
 void scan_blocks([[maybe_unused]] Reading reading, [[maybe_unused]] const char* data,
                  [[maybe_unused]] std::size_t blocks, [[maybe_unused]] std::uint64_t* line_feeds,
                  [[maybe_unused]] std::uint64_t* high_bytes) {
 #if TALLY_VECTOR_CODE
-    if (reading == Reading::vector) return scan_blocks_avx2(data, blocks, line_feeds, high_bytes);
+    if (reading == Reading::avx2) return scan_blocks_avx2(data, blocks, line_feeds, high_bytes);
 #endif
 #if TALLY_WINDOW_CODE
     scan_blocks_portable(data, blocks, line_feeds, high_bytes);
@@ -125,7 +125,8 @@ void LineBuffer::describe(std::size_t from) {
     }
     const std::size_t first = from / block_size;
     const std::size_t last = (size_ - 1) / block_size;
-    scan_blocks(reading_, data() + first * block_size, last - first + 1, line_feeds_.get() + first, high_bytes_.get() + first);
+    scan_blocks(reading_, data() + first * block_size, last - first + 1, line_feeds_.get() + first,
+                high_bytes_.get() + first);
     // The bytes past the end, in the last block, count as neither line
     // feeds nor high bytes.
     const std::uint64_t data = bytes_before(size_ - last * block_size);

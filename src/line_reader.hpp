@@ -42,15 +42,16 @@ class InputLine {
 // The bytes a line reader holds, from the start of its buffer to the end of
 // the data, and where its lines end.
 //
-// With the vector reading it keeps an index, two bit masks for every block
-// of 64 bytes: bit i of the block's line-feed word is set if byte 64 w + i is
-// a line feed, and of its high-byte word if that byte is 0x80 or above. The
-// words describe every byte from the start of the buffer to the end of the
-// data, whatever was added, moved or grown, and count the bytes past the end
-// as neither; the bit of the end itself is set in its line-feed word, as if
-// a line feed were there, so that every search stops at it. Lines are found,
-// and known to be ASCII, without looking at their bytes one by one. Without
-// the index, lines are found with memchr and nothing is known of ASCII.
+// With a fast reading (the AVX2 or the portable one) it keeps an index, two
+// bit masks for every block of 64 bytes: bit i of the block's line-feed word
+// is set if byte 64 w + i is a line feed, and of its high-byte word if that
+// byte is 0x80 or above. The words describe every byte from the start of the
+// buffer to the end of the data, whatever was added, moved or grown, and
+// count the bytes past the end as neither; the bit of the end itself is set
+// in its line-feed word, as if a line feed were there, so that every search
+// stops at it. Lines are found, and known to be ASCII, without looking at
+// their bytes one by one. Without the index, lines are found with memchr and
+// nothing is known of ASCII.
 //
 // Past its capacity the buffer has a block of padding, after every growth:
 // the index's last block may take it in, and the 0 put after the input when
@@ -100,7 +101,7 @@ class LineBuffer {
     // Whether the bytes from `begin` to the end of the data are known to be ASCII.
     bool known_ascii(std::size_t begin) const { return known_ascii(begin, size_); }
 
-    // Whether the buffer keeps the index (with the vector reading), and the
+    // Whether the buffer keeps the index (with a fast reading), and the
     // index's two words of block `block`, for the tests that hold it to what
     // it says of the bytes.
     bool has_index() const { return line_feeds_ != nullptr; }
@@ -144,7 +145,7 @@ class LineBuffer {
     PaddedBuffer<block_size> bytes_;
     std::size_t size_ = 0;
     // The index's words, a block's of each, and one more for the block of
-    // the end when that is the capacity; none without the vector reading.
+    // the end when that is the capacity; none with the plain reading.
     std::unique_ptr<std::uint64_t, FreeBuffer> line_feeds_;
     std::unique_ptr<std::uint64_t, FreeBuffer> high_bytes_;
 };

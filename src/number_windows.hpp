@@ -1,4 +1,4 @@
-// What the two window readings (the vector and the portable one) share: how
+// What the two window readings (the AVX2 and the portable one) share: how
 // a card line's text after the ':' is cut into windows of 64 bytes, what a
 // window's bit masks say of its numbers, how the first '|' parts them, and
 // the one-hot rows of a set of the numbers below 128. The readings make the

@@ -60,8 +60,9 @@ TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(cons
 
 // The value of every number at `ends` of the window at `at`, handed to
 // `take` in turn; `with_hundreds` says whether some have three digits. The
-// masks are gone through a machine word at a time: on a 32-bit machine a
-// step of a 64-bit mask costs twice as much.
+// masks are gone through a machine word at a time: on i386, stepping the
+// 64-bit mask itself cost 161 instructions more a typical line and 902 more
+// a three-digit one (qemu-count).
 template <bool with_hundreds, typename Take>
 TALLY_WINDOW_TARGET inline void take_numbers(const WindowValues& values, std::uint64_t ends, std::uint64_t all_hundreds,
                                              const char* at, Take take) {
@@ -72,7 +73,8 @@ TALLY_WINDOW_TARGET inline void take_numbers(const WindowValues& values, std::ui
             const int bit = std::countr_zero(word);
             const unsigned position = first + static_cast<unsigned>(bit);
             unsigned value = values.at[position];
-            if (with_hundreds && ((hundreds >> bit) & 1) != 0) value += 100 * static_cast<unsigned>(at[position - 2] - '0');
+            if (with_hundreds && ((hundreds >> bit) & 1) != 0)
+                value += 100 * static_cast<unsigned>(at[position - 2] - '0');
             take(value);
         }
     }
@@ -131,33 +133,31 @@ class WinningSet {
     Bytes below_128_{};
 };
 
-
 // The match count of the `size` bytes at `line`, read from `from` on
 // (read_windows), or nothing if the line is not one this code reads.
 TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers(const char* line, std::size_t size, std::size_t from,
-                                                               SmallNumberTable& small_numbers) {
+                                                              SmallNumberTable& small_numbers) {
     WinningSet winning{small_numbers};
     std::uint64_t matches = 0;
     WindowValues values;
-    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last) TALLY_WINDOW_TARGET {
-        return read_window(line + at, to_read, last, values);
-    };
+    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last)
+                          TALLY_WINDOW_TARGET { return read_window(line + at, to_read, last, values); };
     // The winning numbers of a window are all taken before its own numbers
     // are looked up.
-    const auto take = [&](std::size_t at, const window::WindowNumbers& numbers,
-                          const window::PartedEnds& ends) TALLY_WINDOW_TARGET {
-        const auto add = [&](unsigned number) TALLY_WINDOW_TARGET { winning.add(number); };
-        if ((ends.winning & numbers.hundreds) != 0) {
-            take_numbers<true>(values, ends.winning, numbers.hundreds, line + at, add);
-        } else {
-            take_numbers<false>(values, ends.winning, numbers.hundreds, line + at, add);
-        }
-        if ((ends.own & numbers.hundreds) != 0) {
-            matches += winning.count_with_hundreds(values, ends.own, numbers.hundreds, line + at);
-        } else if (ends.own != 0) {
-            matches += winning.count_two_digit(values, ends.own);
-        }
-    };
+    const auto take = [&](std::size_t at, const window::WindowNumbers& numbers, const window::PartedEnds& ends)
+                          TALLY_WINDOW_TARGET {
+                              const auto add = [&](unsigned number) TALLY_WINDOW_TARGET { winning.add(number); };
+                              if ((ends.winning & numbers.hundreds) != 0) {
+                                  take_numbers<true>(values, ends.winning, numbers.hundreds, line + at, add);
+                              } else {
+                                  take_numbers<false>(values, ends.winning, numbers.hundreds, line + at, add);
+                              }
+                              if ((ends.own & numbers.hundreds) != 0) {
+                                  matches += winning.count_with_hundreds(values, ends.own, numbers.hundreds, line + at);
+                              } else if (ends.own != 0) {
+                                  matches += winning.count_two_digit(values, ends.own);
+                              }
+                          };
     if (!window::read_windows(size, from, read, take)) return std::nullopt;
     return matches;
 }
@@ -165,7 +165,7 @@ TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers(const char* line, 
 }  // namespace
 
 TALLY_WINDOW_TARGET std::optional<std::uint64_t> count_matches_portable(std::string_view line,
-                                                                         SmallNumberTable& small_numbers) {
+                                                                        SmallNumberTable& small_numbers) {
     // A line shorter than a window is copied into spaces, which end numbers
     // as its end does.
     char copy[2 * window::size];

@@ -35,16 +35,16 @@ ProcessorAnswers ask_processor() {
 }
 
 const ProcessorAnswers answers_here = ask_processor();
-const bool vector_code_runs_here = TALLY_VECTOR_CODE && runs_vector_code(answers_here);
+const bool avx2_code_runs_here = TALLY_VECTOR_CODE && runs_avx2_code(answers_here);
 const bool portable_code_runs_here = TALLY_WINDOW_CODE && runs_portable_code(answers_here);
 #else
-const bool vector_code_runs_here = false;
+const bool avx2_code_runs_here = false;
 const bool portable_code_runs_here = TALLY_WINDOW_CODE;
 #endif
 
 }  // namespace
 
-bool runs_vector_code(const ProcessorAnswers& answers) {
+bool runs_avx2_code(const ProcessorAnswers& answers) {
     using A = ProcessorAnswers;
     const std::uint32_t osxsave_and_avx = A::osxsave | A::avx;
     const std::uint64_t sse_and_avx_state = A::sse_state | A::avx_state;
@@ -59,16 +59,16 @@ bool runs_portable_code(const ProcessorAnswers& answers) {
     return answers.highest_leaf >= 1 && (answers.leaf_1_ecx & ssse3_and_popcnt) == ssse3_and_popcnt;
 }
 
-bool vector_reading_built() { return TALLY_VECTOR_CODE != 0; }
+bool avx2_reading_built() { return TALLY_VECTOR_CODE != 0; }
 
-bool vector_reading_available() { return vector_code_runs_here; }
+bool avx2_reading_available() { return avx2_code_runs_here; }
 
 bool portable_reading_built() { return TALLY_WINDOW_CODE != 0; }
 
 bool portable_reading_available() { return portable_code_runs_here; }
 
 Reading fastest_reading() {
-    if (vector_code_runs_here) return Reading::vector;
+    if (avx2_code_runs_here) return Reading::avx2;
     return portable_code_runs_here ? Reading::portable : Reading::plain;
 }
 

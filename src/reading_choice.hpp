@@ -10,10 +10,10 @@
 
 namespace tally {
 
-enum class Reading { plain, portable, vector };
+enum class Reading { plain, portable, avx2 };
 
 // What an x86-64 processor answered to the questions that decide whether the
-// vector code and the portable code can run on it. A question that may not be asked is not, and
+// AVX2 code and the portable code can run on it. A question that may not be asked is not, and
 // its answer is left 0.
 struct ProcessorAnswers {
     std::uint32_t highest_leaf = 0;  // CPUID leaf 0, EAX
@@ -25,30 +25,30 @@ struct ProcessorAnswers {
 
     // The bits the portable code needs, of leaf_1_ecx.
     static constexpr std::uint32_t ssse3 = 1U << 9, popcnt = 1U << 23;
-    // The bits the vector code needs.
+    // The bits the AVX2 code needs.
     static constexpr std::uint32_t osxsave = 1U << 27, avx = 1U << 28;              // of leaf_1_ecx
     static constexpr std::uint64_t sse_state = 1U << 1, avx_state = 1U << 2;        // of xcr0
     static constexpr std::uint32_t bmi1 = 1U << 3, avx2 = 1U << 5, bmi2 = 1U << 8;  // of leaf_7_ebx
 };
 
-// Whether a processor that gave `answers` runs what the vector code is built
+// Whether a processor that gave `answers` runs what the AVX2 code is built
 // for (TALLY_AVX2): AVX2, BMI1 and BMI2, with the system saving the 256-bit
 // registers.
-bool runs_vector_code(const ProcessorAnswers& answers);
+bool runs_avx2_code(const ProcessorAnswers& answers);
 // Whether it runs what the portable code asks for on x86-64: SSSE3 and POPCNT.
 bool runs_portable_code(const ProcessorAnswers& answers);
 
-// Whether this build has the vector code, and whether this build and this
+// Whether this build has the AVX2 code, and whether this build and this
 // processor can run it.
-bool vector_reading_built();
-bool vector_reading_available();
+bool avx2_reading_built();
+bool avx2_reading_available();
 // Whether this build has the portable code (on x86 and arm64, unless left
 // out), and whether this processor runs it: every one but an x86 without
 // SSSE3 or POPCNT.
 bool portable_reading_built();
 bool portable_reading_available();
 
-// The vector reading where it is available, else the portable one where it
+// The AVX2 reading where it is available, else the portable one where it
 // is, else the plain one.
 Reading fastest_reading();
 

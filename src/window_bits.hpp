@@ -52,7 +52,8 @@ TALLY_WINDOW_TARGET inline Bytes splat(std::uint8_t byte) { return Bytes{} + byt
 // The bits of four masks of 0xFF and 0 bytes, the 64 bytes in order.
 TALLY_WINDOW_TARGET inline std::uint64_t bits_of(Bytes m0, Bytes m1, Bytes m2, Bytes m3) {
 #if defined(__x86_64__) || defined(__i386__)
-    const auto bits = [](Bytes mask) TALLY_WINDOW_TARGET { return std::uint64_t(unsigned(_mm_movemask_epi8(__m128i(mask)))); };
+    const auto bits = [](Bytes mask)
+                          TALLY_WINDOW_TARGET { return std::uint64_t(unsigned(_mm_movemask_epi8(__m128i(mask)))); };
     return bits(m0) | bits(m1) << 16 | bits(m2) << 32 | bits(m3) << 48;
 #else
     // Advanced SIMD has no byte mask: each byte keeps its bit's weight, and

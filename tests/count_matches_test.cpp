@@ -1,7 +1,7 @@
 // How a card line is read: its grammar, the rules for repeated numbers, the
-// diagnostic of every kind of bad line, the two readings alike at every
-// offset from the vector reading's block edges, and the lines the vector
-// reading is meant for.
+// diagnostic of every kind of bad line, the readings alike at every offset
+// from the fast readings' window edges, and the lines the fast readings are
+// meant for.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "line_text.hpp"
 #include "support/line_checks.hpp"
 #include "support/readings.hpp"
-#include "vector_reading.hpp"
+#include "avx2_reading.hpp"
 
 namespace tally {
 namespace {

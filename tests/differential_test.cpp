@@ -130,7 +130,7 @@ TEST(Differential, NearMissesOfEveryWinningNumberChangeTheCount) {
     for (const std::uint64_t n : probe_numbers()) {
         const std::string winning = std::to_string(n);
         for (const std::string& miss : near_misses(n)) {
-            // Short lines, which the vector reading copies, and lines of
+            // Short lines, which the AVX2 reading copies, and lines of
             // more than one window, with the two numbers on either side.
             add_line("C: " + winning + " | " + miss);
             add_line("C: " + miss + " | " + winning);
@@ -358,16 +358,16 @@ std::vector<std::string> processor_flags() {
     return {};
 }
 
-TEST(Readings, TheVectorReadingRunsWhereTheProcessorHasIt) {
-    if (!vector_reading_built()) GTEST_SKIP() << "built with the plain reading only";
+TEST(Readings, TheAvx2ReadingRunsWhereTheProcessorHasIt) {
+    if (!avx2_reading_built()) GTEST_SKIP() << "built with the plain reading only";
     const std::vector<std::string> flags = processor_flags();
     const auto has = [&](const char* flag) { return std::find(flags.begin(), flags.end(), flag) != flags.end(); };
     const bool capable = has("avx2") && has("bmi1") && has("bmi2");
-    EXPECT_EQ(vector_reading_available(), capable);
+    EXPECT_EQ(avx2_reading_available(), capable);
     // The reading every run takes.
     const bool portable = portable_reading_built() && has("ssse3") && has("popcnt");
     EXPECT_EQ(portable_reading_available(), portable);
-    EXPECT_EQ(fastest_reading(), capable ? Reading::vector : portable ? Reading::portable : Reading::plain);
+    EXPECT_EQ(fastest_reading(), capable ? Reading::avx2 : portable ? Reading::portable : Reading::plain);
     if (!capable) GTEST_SKIP() << "this processor lacks AVX2, BMI1 or BMI2: the portable or the plain reading runs";
 }
 

@@ -199,7 +199,8 @@ TEST(LineReader, BytesLeftBehindAMovedLineDoNotCount) {
     // The first line fills the buffer's first block to its end, so that the
     // second is read into that block alone, over the first's bytes.
     const std::string first = std::string(61, 'a') + "\xc3\xa9\n";
-    if (testing::available_readings().size() == 1) GTEST_SKIP() << "only the plain reading runs here, without the index";
+    if (testing::available_readings().size() == 1)
+        GTEST_SKIP() << "only the plain reading runs here, without the index";
     for (const Reading reading : testing::available_readings()) {
         if (reading == Reading::plain) continue;
         const int fd = testing::temporary_file_with(first + "b\n");

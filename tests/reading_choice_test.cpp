@@ -9,7 +9,7 @@
 namespace tally {
 namespace {
 
-// The answers of a processor that has everything the vector code needs.
+// The answers of a processor that has everything the AVX2 code needs.
 constexpr ProcessorAnswers capable{
     .highest_leaf = 7,
     .leaf_1_ecx = (1U << 27) | (1U << 28),
@@ -17,10 +17,10 @@ constexpr ProcessorAnswers capable{
     .leaf_7_ebx = (1U << 3) | (1U << 5) | (1U << 8),
 };
 
-TEST(ReadingChoice, TheVectorCodeRunsOnlyWithEveryAnswerItNeeds) {
-    EXPECT_TRUE(runs_vector_code(capable));
+TEST(ReadingChoice, TheAvx2CodeRunsOnlyWithEveryAnswerItNeeds) {
+    EXPECT_TRUE(runs_avx2_code(capable));
     // More of everything changes nothing.
-    EXPECT_TRUE(runs_vector_code({0x20, ~0U, ~std::uint64_t{0}, ~0U}));
+    EXPECT_TRUE(runs_avx2_code({0x20, ~0U, ~std::uint64_t{0}, ~0U}));
     struct Missing {
         const char* name;
         ProcessorAnswers answers;
@@ -41,7 +41,7 @@ TEST(ReadingChoice, TheVectorCodeRunsOnlyWithEveryAnswerItNeeds) {
         {"BMI2", without([](ProcessorAnswers& a) { a.leaf_7_ebx &= ~(1U << 8); })},
         {"nothing answered", ProcessorAnswers{}},
     };
-    for (const Missing& c : cases) EXPECT_FALSE(runs_vector_code(c.answers)) << "without " << c.name;
+    for (const Missing& c : cases) EXPECT_FALSE(runs_avx2_code(c.answers)) << "without " << c.name;
 }
 
 TEST(ReadingChoice, ThePortableCodeRunsOnlyWithSsse3AndPopcnt) {
@@ -55,18 +55,19 @@ TEST(ReadingChoice, ThePortableCodeRunsOnlyWithSsse3AndPopcnt) {
 }
 
 #if defined(__x86_64__)
-// This processor gets the vector reading exactly where the compiler's own
-// check finds everything the vector code is built for: run under emulated
+// This processor gets the AVX2 reading exactly where the compiler's own
+// check finds everything the AVX2 code is built for: run under emulated
 // processors that each lack one of them, or that stop at leaf 7, it holds the
 // query to the decision's inputs.
-TEST(ReadingChoice, ThisProcessorGetsTheVectorReadingWhereItRunsTheVectorCode) {
+TEST(ReadingChoice, ThisProcessorGetsEachReadingWhereItRunsItsCode) {
     __builtin_cpu_init();
     const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-    EXPECT_EQ(vector_reading_available(), vector_reading_built() && runs);
-    EXPECT_EQ(fastest_reading() == Reading::vector, vector_reading_built() && runs);
+    EXPECT_EQ(avx2_reading_available(), avx2_reading_built() && runs);
+    EXPECT_EQ(fastest_reading() == Reading::avx2, avx2_reading_built() && runs);
     const bool portable = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
     EXPECT_EQ(portable_reading_available(), portable_reading_built() && portable);
-    EXPECT_EQ(fastest_reading() == Reading::portable, !(vector_reading_built() && runs) && portable_reading_built() && portable);
+    EXPECT_EQ(fastest_reading() == Reading::portable,
+              !(avx2_reading_built() && runs) && portable_reading_built() && portable);
 }
 #endif
 

@@ -12,20 +12,23 @@
 
 namespace tally::testing {
 
-// The plain reading always, and the portable and vector readings where this
+// The plain reading always, and the portable and AVX2 readings where this
 // build and processor can run them.
 inline std::vector<Reading> available_readings() {
     std::vector<Reading> readings{Reading::plain};
     if (portable_reading_available()) readings.push_back(Reading::portable);
-    if (vector_reading_available()) readings.push_back(Reading::vector);
+    if (avx2_reading_available()) readings.push_back(Reading::avx2);
     return readings;
 }
 
 inline const char* name_of(Reading reading) {
     switch (reading) {
-        case Reading::plain: return "plain";
-        case Reading::portable: return "portable";
-        case Reading::vector: return "vector";
+        case Reading::plain:
+            return "plain";
+        case Reading::portable:
+            return "portable";
+        case Reading::avx2:
+            return "avx2";
     }
     return "unknown";
 }
@@ -34,7 +37,7 @@ inline const char* name_of(Reading reading) {
 // line up to the plain reading.
 inline std::optional<std::uint64_t> fast_count(const std::string& line, Reading reading) {
     static SmallNumberTable small_numbers;
-    return reading == Reading::vector ? count_matches_vector(line) : count_matches_portable(line, small_numbers);
+    return reading == Reading::avx2 ? count_matches_avx2(line) : count_matches_portable(line, small_numbers);
 }
 
 // The match count of `line` read with `reading`. The table of small numbers

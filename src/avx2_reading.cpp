@@ -1,4 +1,4 @@
-// The vector reading, and how its number kernel works.
+// The AVX2 reading, and how its number kernel works.
 //
 // Numbers. The text after a card line's ':' is read in windows of 64 bytes,
 // as two vectors of 32. A window's digits make a bit mask of its positions,
@@ -55,7 +55,7 @@
 // stay inside the line: the last window of a line is read from 64 bytes
 // before its end, with the bytes read already masked off, and a line shorter
 // than 65 bytes is copied into a buffer of spaces first.
-#include "vector_reading.hpp"
+#include "avx2_reading.hpp"
 
 #include <array>
 #include <cstring>
@@ -249,9 +249,8 @@ __attribute__((always_inline)) TALLY_AVX2 inline std::optional<std::uint64_t> re
     WinningNumbersSeen winning;
     std::uint64_t matches = 0;
     WindowValues values;
-    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last) TALLY_AVX2 {
-        return read_window(line + at, to_read, last, values);
-    };
+    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last)
+                          TALLY_AVX2 { return read_window(line + at, to_read, last, values); };
     // The winning numbers of a window are all taken before its own numbers
     // are looked up.
     const auto take = [&](std::size_t at, const window::WindowNumbers& numbers,
@@ -283,7 +282,7 @@ TALLY_AVX2 std::optional<std::uint64_t> read_short_line(std::string_view line, s
 
 }  // namespace
 
-TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view line) {
+TALLY_AVX2 std::optional<std::uint64_t> count_matches_avx2(std::string_view line) {
     // The colon: in the first 32 bytes, where a card's label ends, or else
     // further on.
     std::size_t colon = std::string_view::npos;
@@ -300,9 +299,9 @@ TALLY_AVX2 std::optional<std::uint64_t> count_matches_vector(std::string_view li
 
 #else
 
-// Built without the vector code, the vector reading is never available, and
+// Built without the AVX2 code, the AVX2 reading is never available, and
 // nothing calls this.
-std::optional<std::uint64_t> count_matches_vector(std::string_view) { return std::nullopt; }
+std::optional<std::uint64_t> count_matches_avx2(std::string_view) { return std::nullopt; }
 
 #endif
 
