@@ -89,14 +89,32 @@ class WinningSet {
    public:
     explicit WinningSet(SmallNumberTable& table) : table_(table), line_(table.start_line()) {}
 
-    TALLY_WINDOW_TARGET void add(unsigned number) {
-        if (number < 128) {
-            Bytes row;
-            std::memcpy(&row, window::one_hot.rows[number], sizeof row);
-            below_128_ |= row;
+    // Takes the numbers of the window at `at`: adds its winning numbers
+    // (all taken before its own numbers are looked up), and gives how many
+    // of its own numbers are winning ones.
+    TALLY_WINDOW_TARGET unsigned take(const WindowValues& values, const window::WindowNumbers& numbers,
+                                      const window::PartedEnds& ends, const char* at) {
+        if ((ends.winning & numbers.hundreds) != 0) {
+            take_numbers<true>(values, ends.winning, numbers.hundreds, at, [&](unsigned number) TALLY_WINDOW_TARGET {
+                if (number < 128) {
+                    add_below_128(number);
+                } else {
+                    table_.mark(number, line_);
+                }
+            });
         } else {
-            table_.mark(number, line_);
+            take_numbers<false>(values, ends.winning, 0, at,
+                                [&](unsigned number) TALLY_WINDOW_TARGET { add_below_128(number); });
         }
+        if ((ends.own & numbers.hundreds) != 0) return count_with_hundreds(values, ends.own, numbers.hundreds, at);
+        return ends.own != 0 ? count_two_digit(values, ends.own) : 0;
+    }
+
+   private:
+    TALLY_WINDOW_TARGET void add_below_128(unsigned number) {
+        Bytes row;
+        std::memcpy(&row, window::one_hot.rows[number], sizeof row);
+        below_128_ |= row;
     }
 
     // How many of the own numbers at `ends`, some of three digits, are
@@ -119,7 +137,7 @@ class WinningSet {
         const auto found = [&](std::size_t offset) TALLY_WINDOW_TARGET {
             Bytes here;
             std::memcpy(&here, values.at + offset, sizeof here);
-            const Bytes set_byte = window::look_up(below_128_, (here >> 3) & 15);
+            const Bytes set_byte = window::look_up(below_128_, here >> 3);
             const Bytes bit = window::look_up(bit_in_byte, here & 7);
             return Bytes((set_byte & bit) == bit);
         };
@@ -127,7 +145,6 @@ class WinningSet {
         return static_cast<unsigned>(std::popcount(in_set & ends));
     }
 
-   private:
     SmallNumberTable& table_;
     SmallNumberTable::Stamp line_;
     Bytes below_128_{};
@@ -142,22 +159,8 @@ TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers(const char* line, 
     WindowValues values;
     const auto read = [&](std::size_t at, std::uint64_t to_read, bool last)
                           TALLY_WINDOW_TARGET { return read_window(line + at, to_read, last, values); };
-    // The winning numbers of a window are all taken before its own numbers
-    // are looked up.
     const auto take = [&](std::size_t at, const window::WindowNumbers& numbers, const window::PartedEnds& ends)
-                          TALLY_WINDOW_TARGET {
-                              const auto add = [&](unsigned number) TALLY_WINDOW_TARGET { winning.add(number); };
-                              if ((ends.winning & numbers.hundreds) != 0) {
-                                  take_numbers<true>(values, ends.winning, numbers.hundreds, line + at, add);
-                              } else {
-                                  take_numbers<false>(values, ends.winning, numbers.hundreds, line + at, add);
-                              }
-                              if ((ends.own & numbers.hundreds) != 0) {
-                                  matches += winning.count_with_hundreds(values, ends.own, numbers.hundreds, line + at);
-                              } else if (ends.own != 0) {
-                                  matches += winning.count_two_digit(values, ends.own);
-                              }
-                          };
+                          TALLY_WINDOW_TARGET { matches += winning.take(values, numbers, ends, line + at); };
     if (!window::read_windows(size, from, read, take)) return std::nullopt;
     return matches;
 }

@@ -87,7 +87,9 @@ TALLY_WINDOW_TARGET inline std::uint64_t high_bits(const char* at) {
     return bits_where(at, [](Bytes bytes) TALLY_WINDOW_TARGET { return Bytes(bytes >= splat(0x80)); });
 }
 
-// The bytes of `table` at `indices`, each below 16.
+// The bytes of `table` at `indices`, where those are below 16; at an index
+// of 16 or more, 0 on arm64 and some byte of the table on x86, so a lane
+// whose byte counts must have an index below 16.
 TALLY_WINDOW_TARGET inline Bytes look_up(Bytes table, Bytes indices) {
 #if defined(__x86_64__) || defined(__i386__)
     return Bytes(_mm_shuffle_epi8(__m128i(table), __m128i(indices)));
