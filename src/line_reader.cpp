@@ -56,8 +56,13 @@ TALLY_WINDOW_TARGET void scan_blocks_portable(const char* data, std::size_t bloc
 }
 #endif
 
-// Only a buffer of the AVX2 or the portable reading keeps an index, and
-// only where this build has the code of that reading.
+// Whether a buffer of `reading` keeps an index: with a fast reading whose
+// code this build has.
+bool keeps_index(Reading reading) {
+    return (reading == Reading::avx2 && TALLY_VECTOR_CODE) || (reading == Reading::portable && TALLY_WINDOW_CODE);
+}
+
+// Describes blocks with the code of `reading`, one that keeps_index.
 void scan_blocks([[maybe_unused]] Reading reading, [[maybe_unused]] const char* data,
                  [[maybe_unused]] std::size_t blocks, [[maybe_unused]] std::uint64_t* line_feeds,
                  [[maybe_unused]] std::uint64_t* high_bytes) {
@@ -74,7 +79,7 @@ std::string error_text(int error) { return std::strerror(error); }
 }  // namespace
 
 LineBuffer::LineBuffer(std::size_t capacity, Reading reading) : reading_(reading), bytes_(capacity) {
-    if (reading == Reading::plain) return;
+    if (!keeps_index(reading)) return;
     size_index();
     mark_end();
 }
