@@ -76,7 +76,9 @@ inline std::optional<PartedEnds> part_ends(const WindowNumbers& numbers, bool& i
 // the positions read already masked off. False as soon as a window is not
 // one the reading reads, or if there is no '|'. The line is at least 65
 // bytes long and `from` at least 1 (it follows the ':'), so every window and
-// the byte before it lie in the line.
+// the byte before it lie in the line. Inlined with its lambdas: left to the
+// compiler, it was called, and cost 160 instructions more a typical line of
+// the portable reading and 184 of the AVX2 one.
 template <typename Read, typename Take>
 __attribute__((always_inline)) inline bool read_windows(std::size_t line_size, std::size_t from, Read read, Take take) {
     bool in_own_part = false;
