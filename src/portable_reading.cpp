@@ -188,7 +188,11 @@ TALLY_WINDOW_TARGET std::optional<std::uint64_t> count_matches_portable(std::str
     return read_numbers(text, size, colon + 1, small_numbers);
 }
 
+bool portable_reading_built() { return true; }
+
 #else
+
+bool portable_reading_built() { return false; }
 
 // Without the window code the portable reading is never available, and
 // nothing calls this.

@@ -10,6 +10,10 @@ namespace tally {
 
 class SmallNumberTable;
 
+// Whether this build has the portable reading's code: on x86 and arm64,
+// unless it was left out.
+bool portable_reading_built();
+
 // The match count of a card line: after the label and its ':', the winning
 // numbers up to the first '|', the own numbers after that. Nothing, and
 // nothing reported, if the line has no ':' or no '|', or holds anything but

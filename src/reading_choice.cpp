@@ -1,6 +1,6 @@
 #include "reading_choice.hpp"
 
-#include "window_bits.hpp"
+#include "portable_reading.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -36,10 +36,10 @@ ProcessorAnswers ask_processor() {
 
 const ProcessorAnswers answers_here = ask_processor();
 const bool avx2_code_runs_here = TALLY_VECTOR_CODE && runs_avx2_code(answers_here);
-const bool portable_code_runs_here = TALLY_WINDOW_CODE && runs_portable_code(answers_here);
+const bool portable_code_runs_here = portable_reading_built() && runs_portable_code(answers_here);
 #else
 const bool avx2_code_runs_here = false;
-const bool portable_code_runs_here = TALLY_WINDOW_CODE;
+const bool portable_code_runs_here = portable_reading_built();
 #endif
 
 }  // namespace
@@ -62,8 +62,6 @@ bool runs_portable_code(const ProcessorAnswers& answers) {
 bool avx2_reading_built() { return TALLY_VECTOR_CODE != 0; }
 
 bool avx2_reading_available() { return avx2_code_runs_here; }
-
-bool portable_reading_built() { return TALLY_WINDOW_CODE != 0; }
 
 bool portable_reading_available() { return portable_code_runs_here; }
 

@@ -1,6 +1,6 @@
 // The three ways of reading the input: the AVX2 code where this build has it
 // and the processor runs it; else the portable code, with what every
-// processor of the target has (on x86-64 it asks for SSSE3 and POPCNT too);
+// processor of the target has (on x86 it asks for SSSE3 and POPCNT too);
 // else the plain code, which every machine runs and which the other two are
 // held to. A run chooses once, with fastest_reading, and hands its choice to
 // the line reader and to count_matches.
@@ -12,9 +12,9 @@ namespace tally {
 
 enum class Reading { plain, portable, avx2 };
 
-// What an x86-64 processor answered to the questions that decide whether the
-// AVX2 code and the portable code can run on it. A question that may not be asked is not, and
-// its answer is left 0.
+// What an x86 processor answered to the questions that decide whether the
+// AVX2 code and the portable code can run on it. A question that may not be
+// asked is not, and its answer is left 0.
 struct ProcessorAnswers {
     std::uint32_t highest_leaf = 0;  // CPUID leaf 0, EAX
     std::uint32_t leaf_1_ecx = 0;    // CPUID leaf 1, ECX
@@ -35,17 +35,16 @@ struct ProcessorAnswers {
 // for (TALLY_AVX2): AVX2, BMI1 and BMI2, with the system saving the 256-bit
 // registers.
 bool runs_avx2_code(const ProcessorAnswers& answers);
-// Whether it runs what the portable code asks for on x86-64: SSSE3 and POPCNT.
+// Whether it runs what the portable code asks for on x86: SSSE3 and POPCNT.
 bool runs_portable_code(const ProcessorAnswers& answers);
 
 // Whether this build has the AVX2 code, and whether this build and this
 // processor can run it.
 bool avx2_reading_built();
 bool avx2_reading_available();
-// Whether this build has the portable code (on x86 and arm64, unless left
-// out), and whether this processor runs it: every one but an x86 without
-// SSSE3 or POPCNT.
-bool portable_reading_built();
+// Whether this build and this processor run the portable code
+// (portable_reading_built): every processor but an x86 without SSSE3 or
+// POPCNT.
 bool portable_reading_available();
 
 // The AVX2 reading where it is available, else the portable one where it

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "portable_reading.hpp"
 #include "reading_choice.hpp"
 
 namespace tally {
