@@ -110,7 +110,9 @@ TALLY_AVX2 inline std::optional<window::WindowNumbers> read_window(const char* a
     const std::optional<window::WindowNumbers> numbers = window::window_numbers(
         bits_of(digit_lanes(here_low), digit_lanes(here_high)),
         bits_of(_mm256_cmpeq_epi8(here_low, space), _mm256_cmpeq_epi8(here_high, space)),
-        bits_of(_mm256_cmpeq_epi8(here_low, bar), _mm256_cmpeq_epi8(here_high, bar)), to_read, last);
+        bits_of(_mm256_cmpeq_epi8(here_low, bar), _mm256_cmpeq_epi8(here_high, bar)), to_read, last, [](std::uint64_t) {
+            return window::Separators{0, 0};
+        });
     if (numbers) {
         values.at[0] = _mm256_add_epi8(here_low, tens_of(load(at - 1)));
         values.at[1] = _mm256_add_epi8(here_high, tens_of(load(at + 31)));

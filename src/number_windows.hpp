@@ -23,32 +23,66 @@ struct WindowNumbers {
     std::size_t consumed;    // the bytes read, when the window is not its line's last
 };
 
+// Bytes of a window other than spaces that part numbers as a space does, and
+// the one among them, at the window's edge, that the next window starts at
+// and reads again, for it takes the byte after it to know.
+struct Separators {
+    std::uint64_t all;
+    std::uint64_t read_again;
+};
+
 // The numbers of a window from its masks of digits, spaces and '|', of which
 // the positions in `to_read` are to be read; the byte before the first of
 // them is not a digit. The last window of a line ends where the line does;
 // any other is read up to its last byte that is not a digit, and a number
 // that may go on past that is left to the next window, which starts there.
-// So every number read lies in its window whole. Nothing if the window holds
-// anything but spaces, '|' and numbers of up to three digits.
+// So every number read lies in its window whole. A window with a byte that is
+// none of these asks `other_separators(edge)` for its bytes that part
+// numbers as a space does (other_separators below; a reading that has none
+// gives none), where `edge` is the bit of the last byte of a window that is
+// not its line's last. Nothing if the window holds anything but separators,
+// '|' and numbers of up to three digits.
+template <typename OtherSeparators>
 inline std::optional<WindowNumbers> window_numbers(std::uint64_t digit, std::uint64_t spaces, std::uint64_t bars,
-                                                   std::uint64_t to_read, bool last) {
+                                                   std::uint64_t to_read, bool last, OtherSeparators other_separators) {
     std::size_t consumed = size;
+    std::uint64_t edge = 0;
     if (!last) {
         // Sixty-four digits in a row are no number this code reads.
         if (~digit == 0) return std::nullopt;
         const int last_not_digit = 63 - std::countl_zero(~digit);
         to_read = ~std::uint64_t{0} >> (63 - last_not_digit);
         consumed = static_cast<std::size_t>(last_not_digit) + 1;
+        edge = std::uint64_t{1} << last_not_digit;
     }
     // What lies before the first position to read does not count.
     const std::uint64_t digit_before = digit << 1;
     const std::uint64_t digit_two_before = digit << 2;
     const std::uint64_t digit_after = digit >> 1;
     bars &= to_read;
-    if ((~(digit | spaces | bars) & to_read) != 0) return std::nullopt;
+    const std::uint64_t others = ~(digit | spaces | bars) & to_read;
+    if (others != 0) {
+        const Separators separators = other_separators(edge);
+        if ((others & ~separators.all) != 0) return std::nullopt;
+        if (separators.read_again != 0) --consumed;
+    }
     if ((digit_two_before & digit_before & digit & digit_after & to_read) != 0) return std::nullopt;
     const std::uint64_t ends = digit & ~digit_after & to_read;
     return WindowNumbers{ends, ends & digit_before & digit_two_before, bars, consumed};
+}
+
+// The bytes of a window that part numbers as a space does, from its masks of
+// digits, of ASCII white space (tab to carriage return), of '+', and of the
+// bytes 0xC2 and 0xA0 of a no-break space: the white space, both bytes of a
+// no-break space, and a '+' that starts a number, with a digit after it and
+// none before. At the `edge` of a window (window_numbers) the byte after is
+// not known: a 0xC2 or a '+' with no digit before it counts there, and the
+// next window reads it again.
+inline Separators other_separators(std::uint64_t edge, std::uint64_t digit, std::uint64_t ascii_white_space,
+                                   std::uint64_t plus, std::uint64_t c2, std::uint64_t a0) {
+    const std::uint64_t no_break = c2 & (a0 >> 1 | edge);
+    const std::uint64_t signs = plus & (digit >> 1 | edge) & ~(digit << 1);
+    return Separators{ascii_white_space | no_break | no_break << 1 | signs, (c2 | signs) & edge};
 }
 
 // The number ends of a window, parted by the first '|' of the line.

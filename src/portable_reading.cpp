@@ -7,11 +7,16 @@
 // the line's last ends at its last byte that is not a digit, and the next
 // one starts right after it, so no number is cut by a window's edge. From
 // the masks:
-//   - a byte that is neither a digit, a space nor that '|', or four digits in
-//     a row, means the window is not one this code reads: it gives the line
-//     up, and the plain reading reads it again from the ':', so that what is
-//     reported about a bad piece, and in which part, is exactly what it
-//     reports (a line without a '|' is given up too);
+//   - a byte that is neither a digit, a space nor that '|' sends the line to
+//     a second reading of its own, in which ASCII white space, no-break
+//     spaces and the '+' before a number part numbers as spaces do
+//     (window::other_separators), so that lines without them pay nothing for
+//     it;
+//   - any other byte, or four digits in a row, means the window is not one
+//     this code reads: it gives the line up, and the plain reading reads it
+//     again from the ':', so that what is reported about a bad piece, and in
+//     which part, is exactly what it reports (a line without a '|' is given
+//     up too);
 //   - a number ends where a digit is not followed by one, and has three
 //     digits where the two bytes before its end are digits too;
 //   - the value of a number of one or two digits is the pair value stored at
@@ -46,15 +51,43 @@ struct WindowValues {
     alignas(16) std::uint8_t at[window::size];
 };
 
+// The other separators of the window at `at` (window::other_separators).
+TALLY_WINDOW_TARGET window::Separators separators_at(const char* at, std::uint64_t digit, std::uint64_t edge) {
+    return window::other_separators(edge, digit, window::ascii_white_space_bits(at), window::equal_bits(at, '+'),
+                                    window::equal_bits(at, '\xC2'), window::equal_bits(at, '\xA0'));
+}
+
 // The numbers of the window at `at` (window_numbers), of which the positions
 // in `to_read` are to be read, with their values put in `values` where the
 // window is one this code reads; the bytes from at - 1 to at + 63 must be
-// readable.
+// readable. Only `with_other_separators` are the bytes that part numbers as
+// a space does, other than spaces, looked for; without, a window that holds
+// one sets `other_bytes`.
+template <bool with_other_separators>
 TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(const char* at, std::uint64_t to_read,
-                                                                            bool last, WindowValues& values) {
+                                                                            bool last, WindowValues& values,
+                                                                            bool& other_bytes) {
+    const std::uint64_t digit = window::digit_bits(at);
+    // Scalar code, inlined into window_numbers as vector code could not be.
+    const auto other_separators = [&](std::uint64_t edge) {
+        other_bytes = true;
+        if constexpr (with_other_separators) {
+            return separators_at(at, digit, edge);
+        } else {
+            return window::Separators{0, 0};
+        }
+    };
     const std::optional<window::WindowNumbers> numbers = window::window_numbers(
-        window::digit_bits(at), window::equal_bits(at, ' '), window::equal_bits(at, '|'), to_read, last);
-    if (numbers) window::digit_pair_values(at, values.at);
+        digit, window::equal_bits(at, ' '), window::equal_bits(at, '|'), to_read, last, other_separators);
+    if (!numbers) return numbers;
+    window::digit_pair_values(at, values.at);
+    // The pair value of a number of one digit counts a tab before it as a 9.
+    if constexpr (with_other_separators) {
+        for (std::uint64_t single = numbers->ends & ~(digit << 1); single != 0; single &= single - 1) {
+            const int position = std::countr_zero(single);
+            values.at[position] = static_cast<std::uint8_t>(at[position] - '0');
+        }
+    }
     return numbers;
 }
 
@@ -151,18 +184,30 @@ class WinningSet {
 };
 
 // The match count of the `size` bytes at `line`, read from `from` on
-// (read_windows), or nothing if the line is not one this code reads.
+// (read_windows), or nothing if the line is not one this code reads; a
+// window with bytes other than digits, spaces and '|' sets `other_bytes`.
+template <bool with_other_separators>
 TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers(const char* line, std::size_t size, std::size_t from,
-                                                              SmallNumberTable& small_numbers) {
+                                                              SmallNumberTable& small_numbers, bool& other_bytes) {
     WinningSet winning{small_numbers};
     std::uint64_t matches = 0;
     WindowValues values;
-    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last)
-                          TALLY_WINDOW_TARGET { return read_window(line + at, to_read, last, values); };
+    const auto read = [&](std::size_t at, std::uint64_t to_read, bool last) TALLY_WINDOW_TARGET {
+        return read_window<with_other_separators>(line + at, to_read, last, values, other_bytes);
+    };
     const auto take = [&](std::size_t at, const window::WindowNumbers& numbers, const window::PartedEnds& ends)
                           TALLY_WINDOW_TARGET { matches += winning.take(values, numbers, ends, line + at); };
     if (!window::read_windows(size, from, read, take)) return std::nullopt;
     return matches;
+}
+
+// The same, for a line with bytes other than digits, spaces and '|': read
+// again, with the other separators, in code of its own, so that the
+// lines without them pay for none of it.
+[[gnu::noinline]] TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers_with_other_separators(
+    const char* line, std::size_t size, std::size_t from, SmallNumberTable& small_numbers) {
+    bool other_bytes = false;
+    return read_numbers<true>(line, size, from, small_numbers, other_bytes);
 }
 
 }  // namespace
@@ -185,7 +230,10 @@ TALLY_WINDOW_TARGET std::optional<std::uint64_t> count_matches_portable(std::str
     const std::uint64_t colons = window::equal_bits(text, ':');
     const std::size_t colon = colons != 0 ? static_cast<std::size_t>(std::countr_zero(colons)) : line.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    return read_numbers(text, size, colon + 1, small_numbers);
+    bool other_bytes = false;
+    const std::optional<std::uint64_t> matches = read_numbers<false>(text, size, colon + 1, small_numbers, other_bytes);
+    if (!matches && other_bytes) return read_numbers_with_other_separators(text, size, colon + 1, small_numbers);
+    return matches;
 }
 
 bool portable_reading_built() { return true; }

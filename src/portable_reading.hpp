@@ -17,7 +17,8 @@ bool portable_reading_built();
 // The match count of a card line: after the label and its ':', the winning
 // numbers up to the first '|', the own numbers after that. Nothing, and
 // nothing reported, if the line has no ':' or no '|', or holds anything but
-// spaces and numbers of one to three digits after the ':': the plain reading
+// ASCII white space, no-break spaces and numbers of one to three digits, a
+// '+' before them or not, after the ':': the plain reading
 // reads it then, and reports what is wrong exactly as it always does. Reads
 // nothing outside the line.
 std::optional<std::uint64_t> count_matches_portable(std::string_view line, SmallNumberTable& small_numbers);

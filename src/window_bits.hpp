@@ -83,6 +83,12 @@ TALLY_WINDOW_TARGET inline std::uint64_t digit_bits(const char* at) {
     return bits_where(at, [](Bytes bytes) TALLY_WINDOW_TARGET { return Bytes(bytes - splat('0') <= splat(9)); });
 }
 
+// The ASCII white space but the space: tab, line feed, vertical tab, form
+// feed and carriage return.
+TALLY_WINDOW_TARGET inline std::uint64_t ascii_white_space_bits(const char* at) {
+    return bits_where(at, [](Bytes bytes) TALLY_WINDOW_TARGET { return Bytes(bytes - splat('\t') <= splat(4)); });
+}
+
 // The bytes from 0x80 up: those of characters beyond ASCII.
 TALLY_WINDOW_TARGET inline std::uint64_t high_bits(const char* at) {
     return bits_where(at, [](Bytes bytes) TALLY_WINDOW_TARGET { return Bytes(bytes >= splat(0x80)); });

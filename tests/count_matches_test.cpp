@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "failure_throw.hpp"
 #include "line_text.hpp"
+#include "text.hpp"
 #include "support/line_checks.hpp"
 #include "support/readings.hpp"
 #include "avx2_reading.hpp"
@@ -141,6 +143,16 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     const std::string many_spaces(300, ' ');
     std::string three_digits_wide;
     for (int number = 100; number <= 160; ++number) three_digits_wide += " " + std::to_string(number);
+    // The same numbers with a sign, after a tab and after a no-break space:
+    // shifted, each byte of these lands on a window's edge.
+    std::string signed_winning;
+    std::string tabbed_winning;
+    std::string no_break_winning;
+    for (int number = 1; number <= 30; ++number) {
+        signed_winning += " +" + std::to_string(number);
+        tabbed_winning += "\t" + std::to_string(number);
+        no_break_winning += "\xc2\xa0" + std::to_string(number);
+    }
     const Place places[] = {
         {"one and two digits", " 5 12 40 | 12 9 5 5 77", 3},
         {"three digits", " 123 456 789 | 789 123 12 456 999", 3},
@@ -176,6 +188,27 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         {"a bad byte before digits", wide_winning + " x12 | 1", std::nullopt},
         {"a second bar before digits", " 1 |" + wide_winning + " |12", std::nullopt},
         {"wide parts of three digits", three_digits_wide + " |" + three_digits_wide + " 99", 61},
+        {"signed numbers", signed_winning + " |" + signed_winning + " +99 +007", 31},
+        {"numbers after tabs", tabbed_winning + "\t|" + tabbed_winning + "\t99\r7", 31},
+        {"numbers after no-break spaces",
+         no_break_winning + " |" + no_break_winning +
+             "\xc2\xa0"
+             "99",
+         30},
+        {"a sign after a digit", signed_winning + " 1+2 | 1", std::nullopt},
+        {"a sign before a space", signed_winning + " + 2 | 1", std::nullopt},
+        {"a sign before a sign", signed_winning + " ++2 | 1", std::nullopt},
+        {"a sign before the bar", signed_winning + " +| 1", std::nullopt},
+        {"half a no-break space before a digit",
+         no_break_winning + "\xa0"
+                            "2 | 1",
+         std::nullopt},
+        {"half a no-break space after a digit", no_break_winning + " 2\xc2 | 1", std::nullopt},
+        {"a control byte below the tab", tabbed_winning + "\b2 | 1", std::nullopt},
+        {"a control byte above the carriage return",
+         tabbed_winning + "\x0e"
+                          "2 | 1",
+         std::nullopt},
     };
     for (const Place& place : places) {
         for (const std::size_t label : {0, 1, 2, 31, 63}) {
@@ -220,11 +253,33 @@ TEST(CountMatches, TheFastReadingsTakeTheLinesTheyAreMeantFor) {
         "Card   12: 41 48 83 86 17  7 99 12  5 60 | 83 86  6 31 17  9 48 53 99  1  2  3  4  8 10 11 13 14 15 16",
         wide,
     };
+    // Numbers parted by other white space than spaces, or with a sign: lines
+    // the portable reading takes too, wherever a window's edge falls.
+    std::vector<std::string> other_separators = {
+        "Card 1:\t5\t12 | 12\t9\r5",
+        "Card 1:\xc2\xa0"
+        "5\xc2\xa0"
+        "12\xc2\xa0|\xc2\xa0"
+        "12 9\xc2\xa0"
+        "5",
+    };
+    for (const char* const separator : {" +", "\t", "\xc2\xa0"}) {
+        std::string part;
+        for (int number = 1; number <= 30; ++number) part.append(separator).append(std::to_string(number * 7 % 100));
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+            other_separators.push_back("Card 1:" + std::string(shift, ' ') + part + " |" + part);
+        }
+    }
     for (const Reading reading : testing::available_readings()) {
         if (reading == Reading::plain) continue;
         for (const std::string& line : lines) {
             EXPECT_EQ(testing::fast_count(line, reading), testing::match_count(line, Reading::plain))
                 << testing::name_of(reading) << " reading of " << line;
+        }
+        if (reading != Reading::portable) continue;
+        for (const std::string& line : other_separators) {
+            EXPECT_EQ(testing::fast_count(line, reading), testing::match_count(line, Reading::plain))
+                << testing::name_of(reading) << " reading of " << quote(line);
         }
     }
 }
