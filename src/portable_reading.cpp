@@ -77,8 +77,12 @@ TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(cons
             return window::Separators{0, 0};
         }
     };
-    const std::optional<window::WindowNumbers> numbers = window::window_numbers(
-        digit, window::equal_bits(at, ' '), window::equal_bits(at, '|'), to_read, last, other_separators);
+    // A window of digits and spaces only has no '|' to look for.
+    const std::uint64_t spaces = window::equal_bits(at, ' ');
+    const bool digits_and_spaces = !with_other_separators && (~(digit | spaces) & to_read) == 0;
+    const std::uint64_t bars = digits_and_spaces ? 0 : window::equal_bits(at, '|');
+    const std::optional<window::WindowNumbers> numbers =
+        window::window_numbers(digit, spaces, bars, to_read, last, other_separators);
     if (!numbers) return numbers;
     window::digit_pair_values(at, values.at);
     // The pair value of a number of one digit counts a tab before it as a 9.
@@ -165,13 +169,14 @@ class WinningSet {
 
     // How many of the own numbers at `ends`, all below 100, are winning ones.
     TALLY_WINDOW_TARGET unsigned count_two_digit(const WindowValues& values, std::uint64_t ends) const {
-        // A value's bit is bit value % 8 of byte value / 8 of the set.
+        // A value's bit is bit value % 8 of byte value / 8 of the set; the
+        // table repeats after eight bytes, so a value's low four bits find it.
         const Bytes bit_in_byte = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
         const auto found = [&](std::size_t offset) TALLY_WINDOW_TARGET {
             Bytes here;
             std::memcpy(&here, values.at + offset, sizeof here);
             const Bytes set_byte = window::look_up(below_128_, here >> 3);
-            const Bytes bit = window::look_up(bit_in_byte, here & 7);
+            const Bytes bit = window::look_up(bit_in_byte, here);
             return Bytes((set_byte & bit) == bit);
         };
         const std::uint64_t in_set = window::bits_of(found(0), found(16), found(32), found(48));
@@ -225,10 +230,10 @@ TALLY_WINDOW_TARGET std::optional<std::uint64_t> count_matches_portable(std::str
         text = copy;
         size = sizeof copy;
     }
-    // The colon: in the first window, where a card's label ends, or else
+    // The colon: in the first 16 bytes, where a card's label ends, or else
     // further on.
-    const std::uint64_t colons = window::equal_bits(text, ':');
-    const std::size_t colon = colons != 0 ? static_cast<std::size_t>(std::countr_zero(colons)) : line.find(':');
+    const unsigned first_colon = window::first_of_16(text, ':');
+    const std::size_t colon = first_colon < 16 ? first_colon : line.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     bool other_bytes = false;
     const std::optional<std::uint64_t> matches = read_numbers<false>(text, size, colon + 1, small_numbers, other_bytes);

@@ -9,6 +9,7 @@
 // steps, 3,073 instructions a typical line against 1,649 on s390x.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,20 @@ TALLY_WINDOW_TARGET inline std::uint64_t bits_of(Bytes m0, Bytes m1, Bytes m2, B
 #endif
 }
 
+// The position of the first byte equal to `byte` of the 16 at `at`, or 16
+// if there is none.
+TALLY_WINDOW_TARGET inline unsigned first_of_16(const char* at, char byte) {
+    const Bytes equal = Bytes(load(at) == splat(static_cast<std::uint8_t>(byte)));
+#if defined(__x86_64__) || defined(__i386__)
+    return static_cast<unsigned>(std::countr_zero(unsigned(_mm_movemask_epi8(__m128i(equal))) | 0x10000U));
+#else
+    // A narrowing shift keeps four bits of each byte's mask.
+    const std::uint64_t nibbles =
+        vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(uint8x16_t(equal)), 4)), 0);
+    return nibbles != 0 ? static_cast<unsigned>(std::countr_zero(nibbles)) / 4 : 16;
+#endif
+}
+
 template <typename Test>
 TALLY_WINDOW_TARGET inline std::uint64_t bits_where(const char* at, Test test) {
     return bits_of(test(load(at)), test(load(at + 16)), test(load(at + 32)), test(load(at + 48)));
@@ -94,27 +109,27 @@ TALLY_WINDOW_TARGET inline std::uint64_t high_bits(const char* at) {
     return bits_where(at, [](Bytes bytes) TALLY_WINDOW_TARGET { return Bytes(bytes >= splat(0x80)); });
 }
 
-// The bytes of `table` at `indices`, where those are below 16; at an index
-// of 16 or more, 0 on arm64 and some byte of the table on x86, so a lane
-// whose byte counts must have an index below 16.
+// The bytes of `table` at the low four bits of `indices`; where an index is
+// 0x80 or more, 0 on x86 (a byte shuffle reads those bits and bit 7 alone).
 TALLY_WINDOW_TARGET inline Bytes look_up(Bytes table, Bytes indices) {
 #if defined(__x86_64__) || defined(__i386__)
     return Bytes(_mm_shuffle_epi8(__m128i(table), __m128i(indices)));
 #else
-    return Bytes(vqtbl1q_u8(uint8x16_t(table), uint8x16_t(indices)));
+    return Bytes(vqtbl1q_u8(uint8x16_t(table), uint8x16_t(indices & 15)));
 #endif
 }
 
 // Stores in `values` the value of each byte that is a digit, plus ten times
 // that of the byte before it where that is one too: for the last digit of a
 // number of one or two digits, the number. The byte before is looked up by
-// its low four bits, where '0' to '9' give 0 to 90 and a space, ':' and '|'
-// (the other bytes that may stand before a number) give 0; other bytes give
-// what they give. Reads the byte before the window too.
+// its low four bits, where '0' to '9' give 0 to 90 and the other bytes that
+// may stand before a number give 0: a space, ':', '|', '+', the 0xA0 of a
+// no-break space and the ASCII white space, but for the tab, which gives 90.
+// Reads the byte before the window too.
 TALLY_WINDOW_TARGET inline void digit_pair_values(const char* at, std::uint8_t* values) {
     const Bytes tens = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0, 0, 0, 0};
     for (std::size_t offset = 0; offset < size; offset += sizeof(Bytes)) {
-        const Bytes sum = load(at + offset) - splat('0') + look_up(tens, load(at + offset - 1) & 15);
+        const Bytes sum = load(at + offset) - splat('0') + look_up(tens, load(at + offset - 1));
         std::memcpy(values + offset, &sum, sizeof sum);
     }
 }
