@@ -252,6 +252,7 @@ TEST(CountMatches, TheFastReadingsTakeTheLinesTheyAreMeantFor) {
         "C:1|1",
         "Card   12: 41 48 83 86 17  7 99 12  5 60 | 83 86  6 31 17  9 48 53 99  1  2  3  4  8 10 11 13 14 15 16",
         wide,
+        wide.substr(0, wide.find('|')) + "| 23 46",
     };
     // Numbers parted by other white space than spaces, or with a sign: lines
     // the portable reading takes too, wherever a window's edge falls.
