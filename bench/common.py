@@ -15,6 +15,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # benchmark programs, and a build of the programs with the plain reading only.
 BUILD = ROOT / "build-bench"
 BUILD_PLAIN = ROOT / "build-bench-plain"
+BUILD_PORTABLE = ROOT / "build-bench-portable"
 
 # Debian's package for each tool a script may need.
 PACKAGES = {"valgrind": "valgrind", "/usr/bin/time": "time", "cmake": "cmake", "g++": "g++", "cat": "coreutils"}
@@ -47,15 +48,21 @@ def require(*tools):
             sys.exit(f"{pathlib.Path(sys.argv[0]).name} needs {tool}: apt-get install {PACKAGES.get(tool, tool)}")
 
 
-def build(options, plain=False):
-    """Builds the programs in Release, with the benchmark programs unless
-    `plain`, where only the plain reading is built in; gives the folder."""
+def build(options, variant="default"):
+    """Builds the programs in Release and gives the folder: the default build
+    with the benchmark programs; "portable", without the AVX2 reading, so
+    that this machine reads with the portable code, as one without AVX2
+    does; "plain", with the plain reading only."""
     require("cmake", "g++")
-    folder = BUILD_PLAIN if plain else BUILD
+    folder, options_of_variant = {
+        "default": (BUILD, ["-DTALLY_BENCH=ON"]),
+        "portable": (BUILD_PORTABLE, ["-DTALLY_VECTOR=OFF"]),
+        "plain": (BUILD_PLAIN, ["-DTALLY_VECTOR=OFF", "-DTALLY_PORTABLE=OFF"]),
+    }[variant]
     configure = ["cmake", "-S", ROOT, "-B", folder, "-DCMAKE_BUILD_TYPE=Release", "-DTALLY_TESTS=OFF"]
-    configure += ["-DTALLY_VECTOR=OFF", "-DTALLY_PORTABLE=OFF"] if plain else ["-DTALLY_BENCH=ON"]
+    configure += options_of_variant
     steps = [configure, ["cmake", "--build", folder, "-j", str(options.jobs)]
-             + (["--target", "kestrel", "plover"] if plain else [])]
+             + ([] if variant == "default" else ["--target", "kestrel", "plover"])]
     for step in steps:
         result = subprocess.run(step, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if result.returncode != 0:

@@ -11,28 +11,32 @@ namespace tally {
 
 namespace {
 
-// Below this many numbers a comparison sort beats setting up the counts: at
-// 256, the groups of about 100 that 2^11 digits leave of 200,000 numbers a
-// side were sorted by comparison, and ten such lines took 166 ms against
-// 126 (processor time of the whole run).
-constexpr std::size_t radix_sort_minimum = 64;
+// Below this many numbers a comparison sort beats setting up the counts.
+constexpr std::size_t radix_sort_minimum = 256;
+
+// The most values a digit has: 2^16, but 2^11 for lists of more than 2^18
+// numbers (2 MiB), which outgrow the caches, so that the counts and the
+// places the numbers go to stay in them. With 2^16 a line of 2,000,000
+// numbers a side took 248 ms against 222 (processor time of the whole run),
+// in one level whose stores went all over 16 MB; shorter lists, which fit,
+// cost fewer instructions in fewer levels.
+constexpr unsigned digit_bits_for(std::size_t size) { return size > (std::size_t{1} << 18) ? 11 : 16; }
 
 // Sorts the `size` numbers at `numbers`, which agree in every bit from
 // `end_bit` up, with `buffer` as room for as many: distributed by the digit
 // below `end_bit`, then each group of equal digits by the next digit down,
 // and groups too small for the counts to pay by a comparison sort. A digit
-// has about as many values as there are numbers, up to 2^11, so that the
-// counts and the places the numbers go to stay in the caches: with up to
-// 2^16, a line of 2,000,000 numbers a side took 248 ms against 222, in one
-// level whose stores went all over 16 MB. Every level costs the same per
-// number and there are at most six, so the cost per number does not grow
-// with the count, as a comparison sort's does.
+// has about as many values as there are numbers, up to digit_bits_for:
+// numbers spread evenly are then in small groups after a level or two, and
+// the counts cost what the numbers do. Every level costs the same per number
+// and there are at most six, so the cost per number does not grow with the
+// count, as a comparison sort's does.
 void sort_below_bit(std::uint64_t* numbers, std::uint64_t* buffer, std::size_t size, unsigned end_bit) {
     if (size < radix_sort_minimum) {
         std::sort(numbers, numbers + size);
         return;
     }
-    const unsigned digit_bits = std::min({static_cast<unsigned>(std::bit_width(size)) - 1, 11U, end_bit});
+    const unsigned digit_bits = std::min({static_cast<unsigned>(std::bit_width(size)) - 1, digit_bits_for(size), end_bit});
     const unsigned shift = end_bit - digit_bits;
     const std::size_t digit_count = std::size_t{1} << digit_bits;
     const auto digit_of = [=](std::uint64_t number) { return (number >> shift) & (digit_count - 1); };
