@@ -14,7 +14,7 @@ namespace {
 
 TEST(SortNumbers, SortsLikeAComparisonSortAtEverySizeAndSpread) {
     testing::RandomNumbers next{99};
-    for (const std::size_t size : {0, 1, 2, 255, 256, 257, 5000, 100000}) {
+    for (const std::size_t size : {0, 1, 2, 255, 256, 257, 5000, 100000, 300000}) {
         // Full 64-bit values, values that differ only in their low bytes or
         // only in their high bytes, all equal, three large clusters that
         // agree in the bits between their high and low ones, and values that
