@@ -149,9 +149,9 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
     std::string tabbed_winning;
     std::string no_break_winning;
     for (int number = 1; number <= 30; ++number) {
-        signed_winning += " +" + std::to_string(number);
-        tabbed_winning += "\t" + std::to_string(number);
-        no_break_winning += "\xc2\xa0" + std::to_string(number);
+        signed_winning.append(" +").append(std::to_string(number));
+        tabbed_winning.append("\t").append(std::to_string(number));
+        no_break_winning.append("\xc2\xa0").append(std::to_string(number));
     }
     const Place places[] = {
         {"one and two digits", " 5 12 40 | 12 9 5 5 77", 3},
