@@ -139,10 +139,10 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         std::optional<std::uint64_t> match_count;  // nothing: a failure, the same for both readings
     };
     std::string wide_winning;
-    for (int number = 1; number <= 30; ++number) wide_winning += " " + std::to_string(number);
+    for (int number = 1; number <= 30; ++number) wide_winning.append(" ").append(std::to_string(number));
     const std::string many_spaces(300, ' ');
     std::string three_digits_wide;
-    for (int number = 100; number <= 160; ++number) three_digits_wide += " " + std::to_string(number);
+    for (int number = 100; number <= 160; ++number) three_digits_wide.append(" ").append(std::to_string(number));
     // The same numbers with a sign, after a tab and after a no-break space:
     // shifted, each byte of these lands on a window's edge.
     std::string signed_winning;
