@@ -16,10 +16,13 @@ namespace tally {
 // readings give the same results and end the run alike. The plain reading
 // also takes every line the AVX2 or the portable reading gives up.
 inline std::uint64_t count_matches(LineText line, SmallNumberTable& small_numbers, Reading reading) {
-    std::optional<std::uint64_t> match_count;
-    if (reading == Reading::avx2) match_count = count_matches_avx2(line.view());
-    if (reading == Reading::portable) match_count = count_matches_portable(line.view(), small_numbers);
-    return match_count ? *match_count : count_matches_plain(line, small_numbers);
+    if (reading != Reading::plain) {
+        const std::optional<std::uint64_t> match_count = reading == Reading::avx2
+                                                             ? count_matches_avx2(line.view())
+                                                             : count_matches_portable(line.view(), small_numbers);
+        if (match_count) return *match_count;
+    }
+    return count_matches_plain(line, small_numbers);
 }
 
 }  // namespace tally

@@ -64,7 +64,12 @@ inline std::optional<WindowNumbers> window_numbers(std::uint64_t digit, std::uin
     if (others != 0) {
         const Separators separators = other_separators(edge);
         if ((others & ~separators.all) != 0) return std::nullopt;
-        if (separators.read_again != 0) --consumed;
+        if (separators.read_again != 0) {
+            // Read again from a window's first byte, it would be read again
+            // for ever: only digits follow it, too many for a number here.
+            if (consumed == 1) return std::nullopt;
+            --consumed;
+        }
     }
     if ((digit_two_before & digit_before & digit & digit_after & to_read) != 0) return std::nullopt;
     const std::uint64_t ends = digit & ~digit_after & to_read;

@@ -199,6 +199,8 @@ TEST(CountMatches, ReadsAlikeAtEveryOffsetFromTheBlockEdges) {
         {"a sign before a space", signed_winning + " + 2 | 1", std::nullopt},
         {"a sign before a sign", signed_winning + " ++2 | 1", std::nullopt},
         {"a sign before the bar", signed_winning + " +| 1", std::nullopt},
+        {"a sign before seventy digits", " 1 | 2 +" + std::string(70, '4'), std::nullopt},
+        {"half a no-break space before seventy digits", " 1 | 2 \xc2" + std::string(70, '4'), std::nullopt},
         {"half a no-break space before a digit",
          no_break_winning + "\xa0"
                             "2 | 1",
