@@ -68,7 +68,8 @@ TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(cons
                                                                             bool last, WindowValues& values,
                                                                             bool& other_bytes) {
     const std::uint64_t digit = window::digit_bits(at);
-    // Scalar code, inlined into window_numbers as vector code could not be.
+    // Without the window code's target, so that window_numbers, which has
+    // none, takes it in; the masks it asks for are made in separators_at.
     const auto other_separators = [&](std::uint64_t edge) {
         other_bytes = true;
         if constexpr (with_other_separators) {
@@ -85,7 +86,8 @@ TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(cons
         window::window_numbers(digit, spaces, bars, to_read, last, other_separators);
     if (!numbers) return numbers;
     window::digit_pair_values(at, values.at);
-    // The pair value of a number of one digit counts a tab before it as a 9.
+    // The pair value of a number of one digit counts a tab before it as a 9:
+    // such a number's value is its digit.
     if constexpr (with_other_separators) {
         for (std::uint64_t single = numbers->ends & ~(digit << 1); single != 0; single &= single - 1) {
             const int position = std::countr_zero(single);
