@@ -9,6 +9,7 @@
 
 #include "descriptors.hpp"
 #include "failure.hpp"
+#include "portable_reading.hpp"
 
 #include "window_bits.hpp"
 
@@ -59,7 +60,8 @@ TALLY_WINDOW_TARGET void scan_blocks_portable(const char* data, std::size_t bloc
 // Whether a buffer of `reading` keeps an index: with a fast reading whose
 // code this build has.
 bool keeps_index(Reading reading) {
-    return (reading == Reading::avx2 && TALLY_VECTOR_CODE) || (reading == Reading::portable && TALLY_WINDOW_CODE);
+    return (reading == Reading::avx2 && avx2_reading_built()) ||
+           (reading == Reading::portable && portable_reading_built());
 }
 
 // Describes blocks with the code of `reading`, one that keeps_index.

@@ -38,10 +38,10 @@ struct Separators {
 // that may go on past that is left to the next window, which starts there.
 // So every number read lies in its window whole. A window with a byte that is
 // none of these asks `other_separators(edge)` for its bytes that part
-// numbers as a space does (other_separators below; a reading that has none
-// gives none), where `edge` is the bit of the last byte of a window that is
-// not its line's last. Nothing if the window holds anything but separators,
-// '|' and numbers of up to three digits.
+// numbers as a space does (a reading that has none gives none), where `edge`
+// is the bit of the last byte of a window that is not its line's last.
+// Nothing if the window holds anything but separators, '|' and numbers of up
+// to three digits.
 template <typename OtherSeparators>
 inline std::optional<WindowNumbers> window_numbers(std::uint64_t digit, std::uint64_t spaces, std::uint64_t bars,
                                                    std::uint64_t to_read, bool last, OtherSeparators other_separators) {
@@ -74,20 +74,6 @@ inline std::optional<WindowNumbers> window_numbers(std::uint64_t digit, std::uin
     if ((digit_two_before & digit_before & digit & digit_after & to_read) != 0) return std::nullopt;
     const std::uint64_t ends = digit & ~digit_after & to_read;
     return WindowNumbers{ends, ends & digit_before & digit_two_before, bars, consumed};
-}
-
-// The bytes of a window that part numbers as a space does, from its masks of
-// digits, of ASCII white space (tab to carriage return), of '+', and of the
-// bytes 0xC2 and 0xA0 of a no-break space: the white space, both bytes of a
-// no-break space, and a '+' that starts a number, with a digit after it and
-// none before. At the `edge` of a window (window_numbers) the byte after is
-// not known: a 0xC2 or a '+' with no digit before it counts there, and the
-// next window reads it again.
-inline Separators other_separators(std::uint64_t edge, std::uint64_t digit, std::uint64_t ascii_white_space,
-                                   std::uint64_t plus, std::uint64_t c2, std::uint64_t a0) {
-    const std::uint64_t no_break = c2 & (a0 >> 1 | edge);
-    const std::uint64_t signs = plus & (digit >> 1 | edge) & ~(digit << 1);
-    return Separators{ascii_white_space | no_break | no_break << 1 | signs, (c2 | signs) & edge};
 }
 
 // The number ends of a window, parted by the first '|' of the line.

@@ -1,5 +1,5 @@
 // The plain reading: the reference that every machine runs, and that reads
-// every line the AVX2 reading (avx2_reading.cpp) gives up. One pass over
+// every line the AVX2 or the portable reading gives up. One pass over
 // the text after the ':' takes each number where it finds it and the white
 // space after it, finds the '|' on the way and hands each number to the
 // match count; a bad piece goes to one cold function, which finds the piece

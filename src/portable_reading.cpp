@@ -10,8 +10,8 @@
 //   - a byte that is neither a digit, a space nor that '|' sends the line to
 //     a second reading of its own, in which ASCII white space, no-break
 //     spaces and the '+' before a number part numbers as spaces do
-//     (window::other_separators), so that lines without them pay nothing for
-//     it;
+//     (separators_at): read in one pass with them, a typical line cost 70
+//     instructions more, read again 2 (callgrind, x86-64);
 //   - any other byte, or four digits in a row, means the window is not one
 //     this code reads: it gives the line up, and the plain reading reads it
 //     again from the ':', so that what is reported about a bad piece, and in
@@ -51,10 +51,18 @@ struct WindowValues {
     alignas(16) std::uint8_t at[window::size];
 };
 
-// The other separators of the window at `at` (window::other_separators).
+// The bytes of the window at `at`, whose digits are `digit`, that part
+// numbers as a space does: ASCII white space (tab to carriage return), both
+// bytes of a no-break space (0xC2 0xA0), and a '+' that starts a number, with
+// a digit after it and none before. At the `edge` of a window
+// (window_numbers) the byte after is not known: a 0xC2 or a '+' with no digit
+// before it counts there, and the next window reads it again.
 TALLY_WINDOW_TARGET window::Separators separators_at(const char* at, std::uint64_t digit, std::uint64_t edge) {
-    return window::other_separators(edge, digit, window::ascii_white_space_bits(at), window::equal_bits(at, '+'),
-                                    window::equal_bits(at, '\xC2'), window::equal_bits(at, '\xA0'));
+    const std::uint64_t c2 = window::equal_bits(at, '\xC2');
+    const std::uint64_t no_break = c2 & (window::equal_bits(at, '\xA0') >> 1 | edge);
+    const std::uint64_t signs = window::equal_bits(at, '+') & (digit >> 1 | edge) & ~(digit << 1);
+    return window::Separators{window::ascii_white_space_bits(at) | no_break | no_break << 1 | signs,
+                              (c2 | signs) & edge};
 }
 
 // The numbers of the window at `at` (window_numbers), of which the positions
@@ -69,7 +77,8 @@ TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(cons
                                                                             bool& other_bytes) {
     const std::uint64_t digit = window::digit_bits(at);
     // Without the window code's target, so that window_numbers, which has
-    // none, takes it in; the masks it asks for are made in separators_at.
+    // none, takes it in (with it, it was called: 16 instructions more a
+    // typical line); the masks it asks for are made in separators_at.
     const auto other_separators = [&](std::uint64_t edge) {
         other_bytes = true;
         if constexpr (with_other_separators) {
@@ -209,8 +218,8 @@ TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers(const char* line, 
 }
 
 // The same, for a line with bytes other than digits, spaces and '|': read
-// again, with the other separators, in code of its own, so that the
-// lines without them pay for none of it.
+// again, with the other separators, in code of its own, which the first
+// reading calls only when it has given up.
 [[gnu::noinline]] TALLY_WINDOW_TARGET std::optional<std::uint64_t> read_numbers_with_other_separators(
     const char* line, std::size_t size, std::size_t from, SmallNumberTable& small_numbers) {
     bool other_bytes = false;

@@ -36,7 +36,8 @@ void sort_below_bit(std::uint64_t* numbers, std::uint64_t* buffer, std::size_t s
         std::sort(numbers, numbers + size);
         return;
     }
-    const unsigned digit_bits = std::min({static_cast<unsigned>(std::bit_width(size)) - 1, digit_bits_for(size), end_bit});
+    const unsigned digit_bits =
+        std::min({static_cast<unsigned>(std::bit_width(size)) - 1, digit_bits_for(size), end_bit});
     const unsigned shift = end_bit - digit_bits;
     const std::size_t digit_count = std::size_t{1} << digit_bits;
     const auto digit_of = [=](std::uint64_t number) { return (number >> shift) & (digit_count - 1); };

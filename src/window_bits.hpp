@@ -6,7 +6,10 @@
 // else, unless it says so. Other machines have no such code
 // (TALLY_WINDOW_CODE is 0 there, as in a build without the portable
 // reading): words of eight bytes cost more than the plain reading's byte
-// steps, 3,073 instructions a typical line against 1,649 on s390x.
+// steps, 3,073 instructions a typical line against 1,649 on s390x, whose
+// vector facility Debian's baseline lacks; and g++ takes no code of the
+// default target inline into code built for a z13, whose vector ABI differs,
+// so such code would need a file of its own.
 #pragma once
 
 #include <bit>

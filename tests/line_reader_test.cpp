@@ -237,8 +237,9 @@ TEST(LineReader, NoTrimmedLineIsFollowedByADigit) {
     }
 }
 
-// A line whose only high byte came in the first of two reads: the reader
-// sleeps in its second read before the rest of the line is written, so the
+// A line whose only high byte came in the first of two reads: the reader is
+// waited for, blocked in its second read, before the rest of the line is
+// written, so the
 // line is found in what the second read brought, and must not be called
 // ASCII by that part alone.
 TEST(LineReader, ALineFoundOverTwoReadsIsNotASCIIByItsLastPart) {

@@ -34,7 +34,10 @@ inline const char* name_of(Reading reading) {
 }
 
 // What a fast reading makes of `line` by itself: nothing where it gives the
-// line up to the plain reading.
+// line up to the plain reading. count_matches makes the same choice in its
+// own expression: through a function shared with this one, it cost 2 to 4
+// instructions more a typical line (callgrind on x86-64, qemu-count on
+// arm64).
 inline std::optional<std::uint64_t> fast_count(const std::string& line, Reading reading) {
     static SmallNumberTable small_numbers;
     return reading == Reading::avx2 ? count_matches_avx2(line) : count_matches_portable(line, small_numbers);
