@@ -96,7 +96,9 @@ TALLY_WINDOW_TARGET inline std::optional<window::WindowNumbers> read_window(cons
     if (!numbers) return numbers;
     window::digit_pair_values(at, values.at);
     // The pair value of a number of one digit counts a tab before it as a 9:
-    // such a number's value is its digit.
+    // such a number's value is its digit. (Looking the byte before up by its
+    // value less '0', which leaves a tab no tens, cost every typical line 8
+    // instructions more, on x86-64 and on arm64.)
     if constexpr (with_other_separators) {
         for (std::uint64_t single = numbers->ends & ~(digit << 1); single != 0; single &= single - 1) {
             const int position = std::countr_zero(single);
